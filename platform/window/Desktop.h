@@ -1,0 +1,91 @@
+#pragma once
+// The thin layer over Qt that both programs' windows share: captions in the
+// programs' own notation, pixel positions at 96 dots per inch, the fonts, the
+// message box, the program-wide hourglass, handling pending events and the
+// desktop shell's "Open" on a web address.
+//
+// Message boxes and "Open" go through replaceable handlers so tests can watch
+// them instead of blocking on a modal box or starting a browser.
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+class QLabel;
+class QAbstractButton;
+class QGroupBox;
+class QTabWidget;
+
+namespace platform {
+
+// A caption as the window texts write it: lines joined by CR LF, "&" before the
+// access key, "&&" for one ampersand. Qt wants "\n" between lines.
+QString caption(std::string_view utf8);
+QString caption(const QString& text);
+
+// Sets a caption with CR LF lines and "&" access keys. Labels show "&&" as one
+// ampersand and take the access key like buttons and frames do.
+void setCaption(QLabel* label, const QString& text);
+void setCaption(QAbstractButton* button, const QString& text);
+void setCaption(QGroupBox* frame, const QString& text);
+
+// Pixels at 96 dots per inch to device-independent pixels of this screen.
+int px(int pixelsAt96Dpi);
+
+// "MS Sans Serif" where the system has it, otherwise a face of like metrics.
+// pointSize 0 means the default size of the programs' controls (8 point).
+QFont sansSerif(double pointSize = 0, bool bold = false, bool italic = false);
+
+// Message box styles as the window texts name them.
+constexpr int kMessageOk = 0;     // OK button only
+constexpr int kMessageError = 16; // OK button with the error icon
+
+struct ShownMessage {
+    QString title;
+    QString text; // lines joined by "\n"
+    int style = kMessageOk;
+};
+
+// Shows a modal message box and returns when OK is pressed. `text` may use CR LF.
+void messageBox(QWidget* owner, const QString& text, const QString& title, int style);
+
+// Hourglass for the whole program, until set back.
+void setHourglass(bool on);
+
+// Lets Qt handle pending input and repaints, then returns.
+void handlePendingEvents();
+
+// The desktop shell's "Open" on a web address on behalf of `owner`, with the
+// hourglass meanwhile. The shell's result is ignored: nothing is reported.
+void openWebPage(QWidget* owner, const QString& address);
+
+// Replaceable handlers. An empty function restores the real behaviour.
+using MessageHandler = std::function<void(QWidget* owner, const ShownMessage&)>;
+using OpenHandler = std::function<void(QWidget* owner, const QString& address)>;
+void setMessageHandler(MessageHandler handler);
+void setOpenHandler(OpenHandler handler);
+
+// For tests: while one exists, message boxes and "Open" are recorded here
+// instead of shown or performed. Restores the real handlers when destroyed.
+class DesktopRecorder {
+public:
+    DesktopRecorder();
+    ~DesktopRecorder();
+    DesktopRecorder(const DesktopRecorder&) = delete;
+    DesktopRecorder& operator=(const DesktopRecorder&) = delete;
+
+    std::vector<ShownMessage> messages;
+    std::vector<QString> openedAddresses;
+    // Called after a message is recorded, e.g. to check the window state while
+    // the box would be showing.
+    std::function<void(const ShownMessage&)> onMessage;
+};
+
+// Object name for a member of a control array: arrayName("Label27", 3) is "Label27(3)".
+QString arrayName(const char* name, int index);
+
+} // namespace platform
