@@ -72,7 +72,7 @@ void setOpenHandler(OpenHandler handler);
 // For tests: while one exists, message boxes and "Open" are recorded here
 // instead of shown or performed. Restores the real handlers when destroyed.
 class DesktopRecorder {
-public:
+  public:
     DesktopRecorder();
     ~DesktopRecorder();
     DesktopRecorder(const DesktopRecorder&) = delete;

@@ -1,0 +1,165 @@
+#include "Desktop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace platform {
+namespace {
+
+MessageHandler& messageHandler() {
+    static MessageHandler handler;
+    return handler;
+}
+
+OpenHandler& openHandler() {
+    static OpenHandler handler;
+    return handler;
+}
+
+bool hourglassShown = false;
+
+// The texts of a label carry access keys like a button's, but a label without
+// a buddy has nothing to hand the key to: show its text without the markers.
+QString withoutAccessKeys(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i; // "&&" keeps one ampersand, "&x" keeps x
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+QString chooseSansSerifFamily() {
+    // MS Sans Serif is a Windows face; Liberation Sans has the metrics of
+    // Arial, the nearest common match for its widths.
+    const QStringList families = QFontDatabase::families();
+    for (const char* wanted :
+         {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"}) {
+        const QString name = QString::fromLatin1(wanted);
+        if (families.contains(name, Qt::CaseInsensitive)) {
+            return name;
+        }
+    }
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+} // namespace
+
+QString caption(std::string_view utf8) {
+    return caption(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+QString caption(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return lines;
+}
+
+void setCaption(QLabel* label, const QString& text) {
+    label->setTextFormat(Qt::PlainText);
+    label->setText(label->buddy() ? caption(text) : withoutAccessKeys(caption(text)));
+}
+
+void setCaption(QAbstractButton* button, const QString& text) {
+    button->setText(caption(text));
+}
+
+void setCaption(QGroupBox* frame, const QString& text) {
+    frame->setTitle(caption(text));
+}
+
+int px(int pixelsAt96Dpi) {
+    // Qt 6 lays windows out in device-independent pixels, which are 1/96 inch
+    // and scaled to the screen by Qt itself.
+    return pixelsAt96Dpi;
+}
+
+QFont sansSerif(double pointSize, bool bold, bool italic) {
+    static const QString family = chooseSansSerifFamily();
+    QFont font(family);
+    const double points = pointSize > 0 ? pointSize : 8.0;
+    // Sized in pixels at 96 dots per inch so text keeps its place beside
+    // controls positioned in the same pixels, whatever the screen reports.
+    font.setPixelSize(qRound(points * 96.0 / 72.0));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void messageBox(QWidget* owner, const QString& text, const QString& title, int style) {
+    const ShownMessage message{title, caption(text), style};
+    if (messageHandler()) {
+        messageHandler()(owner, message);
+        return;
+    }
+    QMessageBox box(style == kMessageError ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    message.title, message.text, QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.exec();
+}
+
+void setHourglass(bool on) {
+    if (on == hourglassShown) {
+        return;
+    }
+    hourglassShown = on;
+    if (on) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void handlePendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void openWebPage(QWidget* owner, const QString& address) {
+    setHourglass(true);
+    if (openHandler()) {
+        openHandler()(owner, address);
+    } else {
+        QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+    }
+    setHourglass(false);
+}
+
+void setMessageHandler(MessageHandler handler) {
+    messageHandler() = std::move(handler);
+}
+
+void setOpenHandler(OpenHandler handler) {
+    openHandler() = std::move(handler);
+}
+
+DesktopRecorder::DesktopRecorder() {
+    setMessageHandler([this](QWidget*, const ShownMessage& message) {
+        messages.push_back(message);
+        if (onMessage) {
+            onMessage(message);
+        }
+    });
+    setOpenHandler(
+        [this](QWidget*, const QString& address) { openedAddresses.push_back(address); });
+}
+
+DesktopRecorder::~DesktopRecorder() {
+    setMessageHandler({});
+    setOpenHandler({});
+}
+
+QString arrayName(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
+}
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#include "platform/window/Desktop.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CaptionCase {
+    const char* name;
+    const char* given;
+    const char* label;  // what a label without buddy shows
+    const char* button; // what a button gets (Qt handles its "&")
+};
+
+class CaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CaptionTest, LinesAndAccessKeys) {
+    const CaptionCase& c = GetParam();
+    QLabel label;
+    platform::setCaption(&label, QString::fromUtf8(c.given));
+    EXPECT_EQ(label.text(), QString::fromUtf8(c.label));
+    QPushButton button;
+    platform::setCaption(&button, QString::fromUtf8(c.given));
+    EXPECT_EQ(button.text(), QString::fromUtf8(c.button));
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CaptionTest,
+                         ::testing::Values(CaptionCase{"Plain", "Respawn", "Respawn", "Respawn"},
+                                           CaptionCase{"CrLfLines", "Min\r\nMittel\r\nMax",
+                                                       "Min\nMittel\nMax", "Min\nMittel\nMax"},
+                                           CaptionCase{"AccessKey", "&Hilfe", "Hilfe", "&Hilfe"},
+                                           CaptionCase{"DoubleAmpersand", "speichern && beenden",
+                                                       "speichern & beenden",
+                                                       "speichern && beenden"},
+                                           CaptionCase{"Umlaut", "Ausr\xC3\xBCstung w\xC3\xA4hlen.",
+                                                       "Ausr\xC3\xBCstung w\xC3\xA4hlen.",
+                                                       "Ausr\xC3\xBCstung w\xC3\xA4hlen."},
+                                           CaptionCase{"TrailingAmpersand", "C&", "C&", "C&"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Desktop, ArrayNamesCarryTheIndexInParentheses) {
+    EXPECT_EQ(platform::arrayName("Label27", 3), QStringLiteral("Label27(3)"));
+    EXPECT_EQ(platform::arrayName("Label31", 0), QStringLiteral("Label31(0)"));
+}
+
+TEST(Desktop, FontSizesArePointsAt96Dpi) {
+    const QFont standard = platform::sansSerif();
+    EXPECT_EQ(standard.pixelSize(), 11); // 8 point
+    const QFont heading = platform::sansSerif(24, true, true);
+    EXPECT_EQ(heading.pixelSize(), 32);
+    EXPECT_TRUE(heading.bold());
+    EXPECT_TRUE(heading.italic());
+    EXPECT_EQ(platform::sansSerif(13.5).pixelSize(), 18);
+    EXPECT_FALSE(standard.family().isEmpty());
+}
+
+TEST(Desktop, RecorderTakesMessagesAndWebPagesAndRestoresTheRealOnes) {
+    {
+        platform::DesktopRecorder recorder;
+        int seenWhileShowing = 0;
+        recorder.onMessage = [&](const platform::ShownMessage&) { ++seenWhileShowing; };
+        platform::messageBox(nullptr, QStringLiteral("Zeile 1\r\nZeile 2"),
+                             QStringLiteral("Fehler"), platform::kMessageError);
+        platform::openWebPage(nullptr, QStringLiteral("https://example.org/hilfe"));
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Fehler"));
+        EXPECT_EQ(recorder.messages[0].text, QStringLiteral("Zeile 1\nZeile 2"));
+        EXPECT_EQ(recorder.messages[0].style, platform::kMessageError);
+        EXPECT_EQ(seenWhileShowing, 1);
+        ASSERT_EQ(recorder.openedAddresses.size(), 1u);
+        EXPECT_EQ(recorder.openedAddresses[0], QStringLiteral("https://example.org/hilfe"));
+        // The hourglass is back to normal once the shell has the address.
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    // With the recorder gone the real box shows again: close it from a timer.
+    QString shownTitle;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownTitle = box->windowTitle();
+        shownIcon = box->icon();
+        box->accept();
+    });
+    platform::messageBox(nullptr, QStringLiteral("Text"), QStringLiteral("Info"),
+                         platform::kMessageOk);
+    EXPECT_EQ(shownTitle, QStringLiteral("Info"));
+    EXPECT_EQ(shownIcon, QMessageBox::NoIcon);
+}
+
+TEST(Desktop, RealMessageBoxShowsTheErrorIconForStyle16) {
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownIcon = box->icon();
+        shownText = box->text();
+        box->accept();
+    });
+    platform::messageBox(nullptr, QStringLiteral("a\r\nb"), QStringLiteral("Fehler"),
+                         platform::kMessageError);
+    EXPECT_EQ(shownIcon, QMessageBox::Critical);
+    EXPECT_EQ(shownText, QStringLiteral("a\nb"));
+}
+
+TEST(Desktop, HourglassIsOneStateForTheWholeProgram) {
+    platform::setHourglass(true);
+    platform::setHourglass(true); // a second call does not stack
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    platform::setHourglass(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Desktop, PendingEventsAreHandled) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    platform::handlePendingEvents();
+    EXPECT_TRUE(ran);
+}
+
+} // namespace
