@@ -1,0 +1,65 @@
+#pragma once
+// The game's command line and its start.
+
+#include "launcher/core/LauncherSettings.h"
+#include "launcher/core/Status.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+// Initial window state for a started program; the game starts hidden. The
+// value is taken and has no effect on systems without such a state.
+inline constexpr int windowHidden = 0;
+inline constexpr int windowNormal = 1;
+
+// The game path, then " " and the text of each marked parameter, then " -mod="
+// and the name of each marked mod folder, each group in list order. Nothing is
+// quoted or trimmed.
+std::string buildStartCommand(const std::string& gamePath,
+                              const std::vector<LauncherEntry>& parameters,
+                              const std::vector<LauncherEntry>& modFolders);
+
+// Starts the program a command line names and returns at once without waiting.
+// Replaceable so that a window can be tested without starting anything.
+using ProgramStart = std::function<Status(const std::string& commandLine, int windowState)>;
+
+// The system's program start, without any shell. The program is the shortest
+// blank-ended prefix of the command line that names an existing file (or the
+// text in double quotes at its start); the rest is split into arguments as the
+// Windows C runtime does. The program runs in a session of its own so it
+// outlives the launcher. A Windows ".exe" the system cannot run is started
+// through `wine` from PATH. A failure to start is reported.
+Status startProgram(const std::string& commandLine, int windowState);
+
+// Splits the arguments part of a command line as the Windows C runtime does:
+// blanks and tabs separate, double quotes group and are removed, backslashes
+// escape a double quote only.
+std::vector<std::string> splitArguments(std::string_view text);
+
+// The step of startGame that failed.
+enum class StartStep {
+    None,     // the game was started
+    Save,     // the list files could not be written
+    GamePath, // the game path file could not be read, or holds no path
+    Start,    // the program could not be started
+};
+
+struct StartOutcome {
+    StartStep failedStep = StartStep::None;
+    std::string error;       // German, ready to show; empty on success
+    std::string commandLine; // the command line built, once the path was read
+
+    bool ok() const noexcept { return failedStep == StartStep::None; }
+};
+
+// Saves the lists, reads the game path afresh, builds the command line and
+// starts it hidden through `start`. Stops at the first step that fails and says
+// which. Ending the launcher after a successful start is the window's part.
+StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
+                       const ProgramStart& start = startProgram);
+
+} // namespace launcher

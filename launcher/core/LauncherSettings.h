@@ -1,0 +1,124 @@
+#pragma once
+// The launcher's two lists with their marks, the rules every list obeys, and
+// the five small files in which they live between runs.
+//
+// All text in memory is UTF-8; the files hold Windows-1252, one entry per line,
+// every line ended by CR LF.
+
+#include "launcher/core/Status.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace launcher {
+
+// One entry of a list: its text, and whether it takes part in the next game start.
+struct LauncherEntry {
+    std::string text; // never empty, never holds a line break
+    bool marked = false;
+
+    friend bool operator==(const LauncherEntry&, const LauncherEntry&) = default;
+};
+
+// Both lists in the order the user built them, and the game path.
+struct LauncherSettings {
+    std::vector<LauncherEntry> parameters; // shown in List1
+    std::vector<LauncherEntry> modFolders; // shown in List2
+    std::string gamePath;                  // not kept between uses: read afresh with readGamePath
+
+    friend bool operator==(const LauncherSettings&, const LauncherSettings&) = default;
+};
+
+// Names of the game's own folders; no list ever holds one of them (exact case).
+inline constexpr std::array<std::string_view, 9> standardFolderNames = {
+    "-",          "AddOns",      "Campaigns", "Dta", "Missions",
+    "MPMissions", "MPTemplates", "Templates", "Keys"};
+
+// Lines a list file is meant to hold, header included. The reader reads past it
+// so no saved entry is ever lost; the window uses it as the list's capacity.
+inline constexpr std::size_t maxSettingsLines = 1000;
+// Entries a list may hold when the user adds one: the capacity less the header.
+inline constexpr std::size_t maxListEntries = maxSettingsLines - 1;
+
+// The five files, by name inside the settings folder.
+inline constexpr std::string_view parametersFileName = "settingsarma.log";
+inline constexpr std::string_view parameterMarksFileName = "settingsarmalog.log";
+inline constexpr std::string_view modFoldersFileName = "settingsmod.log";
+inline constexpr std::string_view modFolderMarksFileName = "settingsmodlog.log";
+inline constexpr std::string_view gamePathFileName = "Pfad.log";
+
+// First lines of the list files and the marks files.
+inline constexpr std::string_view parametersHeader = "//ArmA Parameter";
+inline constexpr std::string_view parameterMarksHeader = "//ArmA parameterlog";
+inline constexpr std::string_view modFoldersHeader = "//Modortner";
+inline constexpr std::string_view modFolderMarksHeader = "//Modortnerlog";
+
+// The folder holding the five files: "C:/" on Windows, where earlier versions
+// kept them; elsewhere $XDG_CONFIG_HOME/sarnhold, or ~/.config/sarnhold. It is
+// created when a file is first written.
+std::filesystem::path defaultSettingsFolder();
+
+// True when `utf8` is valid UTF-8 whose every character has a Windows-1252 byte
+// and which holds no line break (CR or LF): only such text can go into a file.
+// The window checks a text with this before adding it.
+bool isStorableText(std::string_view utf8);
+
+// UTF-8 to Windows-1252; nothing when a character has no byte there. Line
+// breaks pass: callers that write lines check isStorableText first.
+std::optional<std::string> toWindows1252(std::string_view utf8);
+// Windows-1252 to UTF-8. The five bytes the code page leaves unassigned become
+// the control characters of the same number, so every file reads back byte for byte.
+std::string fromWindows1252(std::string_view bytes);
+
+// Every line of a file as one field, exactly as written, in UTF-8: a trailing
+// CR is removed, a line ended by LF alone counts, so does a last line without a
+// line end, and a final line end yields no extra empty field. A missing file
+// gives no fields; a file that exists but cannot be read is an error.
+Result<std::vector<std::string>> readFields(const std::filesystem::path& file);
+
+// Reads the four list files in `folder`. Missing files read as empty lists;
+// an unreadable file is an error, so that a later save cannot wipe its lists.
+Result<LauncherSettings> loadSettings(const std::filesystem::path& folder);
+
+// Writes the four list files in `folder` (mod folder files first), each whole
+// or not at all. Refuses, before writing anything, a record holding a text the
+// files cannot hold. On a failure the files not yet written keep their content.
+Status saveSettings(const std::filesystem::path& folder, const LauncherSettings& settings);
+
+// The first line of the game path file; empty when the file is missing.
+Result<std::string> readGamePath(const std::filesystem::path& folder);
+
+// Replaces the game path file with `path` and a line end, whole or not at all;
+// refuses a text the file cannot hold.
+Status writeGamePath(const std::filesystem::path& folder, std::string_view path);
+
+// What addListEntry did with a text.
+enum class AddResult {
+    Added,        // appended at the end, unmarked
+    EmptyText,    // "" is never an entry
+    Unstorable,   // not Windows-1252, or holds a line break (see isStorableText)
+    Duplicate,    // the list already holds exactly this text
+    StandardName, // one of standardFolderNames
+    ListFull,     // the list already holds `capacity` entries
+};
+
+// The only way an entry enters a list: appends `text` unmarked unless refused.
+// Comparison is exact and case-sensitive; blanks are kept. `capacity` is no
+// limit unless the caller gives one (the window passes maxListEntries).
+AddResult addListEntry(std::vector<LauncherEntry>& list, std::string_view text,
+                       std::size_t capacity = std::numeric_limits<std::size_t>::max());
+
+// Removes the entry at `current` and returns the position that becomes
+// current: the same one, the new last entry when the last was removed, or
+// none when the list is empty. Without a current entry (or with one outside
+// the list) nothing is removed and none is returned.
+std::optional<std::size_t> removeListEntry(std::vector<LauncherEntry>& list,
+                                           std::optional<std::size_t> current);
+
+} // namespace launcher

@@ -1,0 +1,39 @@
+#pragma once
+// Collecting mod folder names from the game's main folder.
+
+#include "launcher/core/LauncherSettings.h"
+#include "launcher/core/Status.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+// Lets the user choose a folder; returns its path, or "" when cancelled.
+using FolderChoice = std::function<std::string()>;
+
+// Names (without path) of the entries directly in a folder.
+using FolderListing = std::function<Result<std::vector<std::string>>(const std::string& folder)>;
+
+// The system's listing: folders, ordinary files and links to either, directly
+// in `folder`; hidden entries (leading ".") left out; sorted case-insensitively
+// as Windows lists them, so the order does not depend on the machine.
+Result<std::vector<std::string>> listFolder(const std::string& folder);
+
+struct ModSearchOutcome {
+    std::vector<std::string> skipped; // names the files cannot hold, in listing order
+    std::size_t added = 0;            // entries appended to the list
+    std::string error;                // German, ready to show; empty on success
+
+    bool ok() const noexcept { return error.empty(); }
+};
+
+// Lets the user choose the game's main folder and adds every listed name
+// without a dot to `modFolders` through addListEntry. A cancelled choice
+// changes nothing. Names the files cannot hold are not added but returned, so
+// the window can name them.
+ModSearchOutcome findModFolders(std::vector<LauncherEntry>& modFolders, const FolderChoice& choose,
+                                const FolderListing& list = listFolder);
+
+} // namespace launcher
