@@ -1,17 +1,255 @@
 #include "builder/core/Description.h"
 
+#include "builder/core/Catalogue.h"
+#include "builder/core/MessageText.h"
+#include "builder/core/NumberText.h"
+#include "builder/core/ReplaceFile.h"
+#include "builder/core/Windows1252.h"
+
+#include <cstdio>
+#include <optional>
+
 namespace builder {
 
-Result<std::string> formatClassEntry(std::string_view, std::string_view) {
-    return Error{"Noch nicht verfügbar."};
+namespace {
+
+constexpr std::string_view kFileName = "description.ext";
+
+// `subject` names the row, e.g. "bei „M16A2“".
+Error countError(NumberTextFault fault, const std::string& subject, std::string_view text) {
+    switch (fault) {
+    case NumberTextFault::Empty:
+        return Error{"Die Anzahl " + subject + " ist leer.\r\nBitte eine Zahl eingeben, z. B. 0."};
+    case NumberTextFault::OutOfRange:
+        return Error{"Die Anzahl " + subject +
+                     " liegt außerhalb von -32768 bis 32767: " + germanQuoted(text) + "."};
+    case NumberTextFault::NotANumber:
+        break;
+    }
+    return Error{"Die Anzahl " + subject + " ist keine Zahl: " + germanQuoted(text) + "."};
 }
 
-Result<std::string> composeDescription(const MissionSettings&, MissionKind) {
-    return Error{"Noch nicht verfügbar."};
+std::string codePointOf(std::string_view utf8Char) {
+    char32_t c = 0;
+    const unsigned char lead = static_cast<unsigned char>(utf8Char[0]);
+    int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (int i = 1; i < length && i < static_cast<int>(utf8Char.size()); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(utf8Char[i]) & 0x3F);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
 }
 
-Status writeDescriptionFile(const MissionSettings&, MissionKind, const std::filesystem::path&) {
-    return Error{"Noch nicht verfügbar."};
+// Every text that goes into the file must fit the file's code page and must
+// not break its line structure.
+std::optional<Error> checkText(std::string_view text, std::string_view fieldName) {
+    for (const char ch : text) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7F)
+            return Error{"Das Feld " + germanQuoted(fieldName) +
+                         " enthält ein Steuerzeichen (etwa einen Zeilenumbruch oder Tabulator), "
+                         "das in " +
+                         std::string(kFileName) + " nicht stehen kann."};
+    }
+    const Windows1252Text converted = toWindows1252(text);
+    if (converted.ok)
+        return std::nullopt;
+    if (converted.failedChar.empty())
+        return Error{"Das Feld " + germanQuoted(fieldName) + " enthält ungültige Zeichen."};
+    return Error{"Das Zeichen " + germanQuoted(converted.failedChar) + " (" +
+                 codePointOf(converted.failedChar) + ") im Feld " + germanQuoted(fieldName) +
+                 " kann in " + std::string(kFileName) +
+                 " nicht gespeichert werden (Zeichensatz Windows-1252)."};
+}
+
+// Appends the class entry of one row when its count reads above 0.
+std::optional<Error> appendClassEntry(std::string& out, std::string_view className,
+                                      std::string_view countText, const std::string& subject) {
+    const NumberText count = readNumberText(countText);
+    if (count.fault)
+        return countError(*count.fault, subject, countText);
+    if (count.rounded > 0) {
+        out += "   class ";
+        out += className;
+        out += "\r\n   {\r\n      count = ";
+        out += countText;
+        out += "\r\n   };\r\n\r\n";
+    }
+    return std::nullopt;
+}
+
+class Composer {
+  public:
+    explicit Composer(std::size_t expectedSize) { text_.reserve(expectedSize); }
+
+    void line(std::string_view text = {}) {
+        text_ += text;
+        text_ += "\r\n";
+    }
+    void flag(std::string_view key, bool set, std::string_view on, std::string_view off) {
+        text_ += key;
+        line(set ? on : off);
+    }
+    // A key line whose value comes from the user; false when the value
+    // cannot go into the file.
+    bool value(std::string_view key, std::string_view value, std::string_view fieldName,
+               bool inQuotes = false) {
+        if (auto error = checkText(value, fieldName)) {
+            error_ = std::move(error);
+            return false;
+        }
+        text_ += key;
+        if (inQuotes)
+            text_ += '"';
+        text_ += value;
+        if (inQuotes)
+            text_ += '"';
+        text_ += "\r\n";
+        return true;
+    }
+    template <std::size_t N>
+    bool classEntries(const std::array<CatalogueEntry, N>& rows,
+                      const std::array<std::string, N>& counts, std::string_view tab) {
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::string subject = "bei " + germanQuoted(shownName(rows[i].className)) +
+                                        " (Reiter " + germanQuoted(tab) + ")";
+            if (auto error = appendClassEntry(text_, rows[i].className, counts[i], subject)) {
+                error_ = std::move(error);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string& text() { return text_; }
+    Error error() const { return error_.value_or(Error{}); }
+
+  private:
+    std::string text_;
+    std::optional<Error> error_;
+};
+
+Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
+    if (kind != MissionKind::Singleplayer && kind != MissionKind::Multiplayer)
+        return Error{"Bitte zuerst den Missionstyp wählen (Singleplayer oder Multiplayer)."};
+    const bool multiplayer = kind == MissionKind::Multiplayer;
+    Composer c(4096);
+
+    c.line("//description.ext für ArmA Missionen");
+    c.line(multiplayer ? "//MP Mission" : "//SP Mission");
+    c.line();
+    c.line();
+
+    if (multiplayer) {
+        c.line("//Vereinbarung des respawn");
+        c.line();
+        if (!c.value("respawn = ", s.respawn, "Respawn Unit Typ") ||
+            !c.value("respawndelay = ", s.respawnDelay, "Respawndelay Unit") ||
+            !c.value("respawnvehicle = ", s.respawnVehicle, "Respawn Vehicle Typ") ||
+            !c.value("respawnVehicleDelay = ", s.respawnVehicleDelay, "Respawndelay Vehicle"))
+            return c.error();
+        c.flag("disabledAI = ", s.disabledAI, "1", "0");
+        c.line();
+        c.line();
+    }
+
+    c.line("//Vereinbarung der Gegenstände");
+    c.line();
+    c.flag("ShowCompass = ", s.showCompass, "1", "0");
+    c.flag("ShowGPS = ", s.showGPS, "1", "0");
+    c.flag("ShowWatch = ", s.showWatch, "1", "0");
+    c.flag("ShowRadio = ", s.showRadio, "1", "0");
+    c.flag("ShowMap = ", s.showMap, "1", "0");
+    c.flag("ShowNotePad = ", s.showNotePad, "1", "0");
+    c.flag("ShowDeBriefing = ", s.showDeBriefing, "1", "0");
+    c.line();
+    c.line();
+
+    c.line("//Text und Settings der Mission");
+    c.line();
+    if (multiplayer) {
+        c.line("class Header");
+        c.line("{");
+        if (!c.value("   gameType = ", s.gameType, "Beschreibung (Typ der Mission)") ||
+            !c.value("   minPlayer = ", s.minPlayers, "Spielerzahl Min") ||
+            !c.value("   maxPlayers = ", s.maxPlayers, "Spielerzahl Max"))
+            return c.error();
+        c.line("};");
+    }
+    if (!c.value("minScore = ", s.minScore, "Punkte Min") ||
+        !c.value("AvgScore = ", s.avgScore, "Punkte Mittel") ||
+        !c.value("maxScore = ", s.maxScore, "Punkte Max") ||
+        !c.value("Onloadmission = ", s.onLoadMission, "Missions Text", true))
+        return c.error();
+    c.flag("OnLoadMissionTime = ", s.onLoadMissionTime, "true", "false");
+    if (!multiplayer) {
+        if (!c.value("Onloadintro = ", s.onLoadIntro, "Intro Text", true))
+            return c.error();
+        c.flag("OnLoadintroTime = ", s.onLoadIntroTime, "true", "false");
+    }
+    c.line();
+
+    c.line("//Waffen Typ und Anzahl");
+    c.line("class weapon");
+    c.line();
+    c.line("{");
+    if (!c.classEntries(catalogueWeapons, s.weaponCounts, "Waffen"))
+        return c.error();
+    c.line("};");
+    c.line();
+    c.line();
+
+    c.line("//Munition Typ und Anzahl");
+    c.line("class Magazines");
+    c.line();
+    c.line("{");
+    if (!c.classEntries(catalogueMagazines, s.magazineCounts, "Munition"))
+        return c.error();
+    c.line("};");
+    c.line();
+    c.line();
+    return std::move(c.text());
+}
+
+const Error kOutOfMemory{"Nicht genug Arbeitsspeicher, um " + std::string(kFileName) +
+                         " zusammenzustellen."};
+
+} // namespace
+
+Result<std::string> formatClassEntry(std::string_view className, std::string_view countText) {
+    try {
+        std::string entry;
+        if (auto error = appendClassEntry(entry, className, countText,
+                                          "bei " + germanQuoted(shownName(className))))
+            return *error;
+        return entry;
+    } catch (...) {
+        return kOutOfMemory;
+    }
+}
+
+Result<std::string> composeDescription(const MissionSettings& settings, MissionKind kind) {
+    try {
+        return compose(settings, kind);
+    } catch (...) {
+        return kOutOfMemory;
+    }
+}
+
+Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
+                            const std::filesystem::path& workingDirectory) {
+    try {
+        Result<std::string> text = compose(settings, kind);
+        if (!text)
+            return text.error();
+        const Windows1252Text bytes = toWindows1252(text.value());
+        if (!bytes.ok) // every input was checked while composing
+            return Error{std::string(kFileName) + " konnte nicht umgewandelt werden."};
+        return replaceFile(workingDirectory / kFileName, bytes.bytes);
+    } catch (...) {
+        return kOutOfMemory;
+    }
 }
 
 } // namespace builder

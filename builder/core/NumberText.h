@@ -12,7 +12,7 @@ namespace builder {
 // Why a text did not read as a number.
 enum class NumberTextFault { Empty, NotANumber, OutOfRange };
 
-// A text read as a number: optional blanks around it, an optional sign,
+// A text read as a number: optional spaces around it, an optional sign,
 // digits, and an optional fraction after "." or ",".
 struct NumberText {
     std::optional<NumberTextFault> fault; // empty when the text reads

@@ -9,7 +9,8 @@
 
 namespace builder {
 
-// A failure, with a message ready to show to the user (German, UTF-8).
+// A failure, with a message ready to show to the user (German, UTF-8; lines
+// joined by CR LF like every message text of the programs).
 struct Error {
     std::string message;
 };

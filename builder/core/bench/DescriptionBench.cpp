@@ -1,0 +1,101 @@
+// Composing, matching and writing description.ext, beside the plain cost of
+// putting the same bytes on disk (open, write, fsync, close). Files go to a
+// folder below the current directory, so both land on the same file system.
+
+#include "builder/core/AmmunitionMatcher.h"
+#include "builder/core/Description.h"
+#include "builder/core/Windows1252.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every one of the 85 counts set, so the file has all its class entries.
+builder::MissionSettings fullSettings() {
+    builder::MissionSettings s;
+    s.maxPlayers = "32";
+    for (std::size_t i = 0; i < s.weaponCounts.size(); ++i)
+        s.weaponCounts[i] = std::to_string(1 + i % 50);
+    for (std::size_t j = 0; j < s.magazineCounts.size(); ++j)
+        s.magazineCounts[j] = std::to_string(1 + (j * 7) % 200);
+    s.onLoadMission = "Mission Fallschirmspringer über dem Tal";
+    return s;
+}
+
+const fs::path& benchDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::current_path() / ("builder_core_bench." + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+void BM_ComposeDescription(benchmark::State& state) {
+    const builder::MissionSettings s = fullSettings();
+    for (auto _ : state) {
+        auto text = builder::composeDescription(s, builder::MissionKind::Multiplayer);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_ComposeDescription);
+
+void BM_MatchAmmunition(benchmark::State& state) {
+    builder::MissionSettings s = fullSettings();
+    for (auto _ : state) {
+        auto status = builder::matchAmmunition(s);
+        benchmark::DoNotOptimize(status);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MatchAmmunition);
+
+void BM_WriteDescriptionFile(benchmark::State& state) {
+    const builder::MissionSettings s = fullSettings();
+    for (auto _ : state) {
+        auto status =
+            builder::writeDescriptionFile(s, builder::MissionKind::Multiplayer, benchDir());
+        if (!status.ok())
+            state.SkipWithError(status.error().message.c_str());
+    }
+}
+BENCHMARK(BM_WriteDescriptionFile)->UseRealTime();
+
+// The same bytes with nothing but open, write, fsync and close.
+void BM_BaselinePlainWrite(benchmark::State& state) {
+    const auto text =
+        builder::composeDescription(fullSettings(), builder::MissionKind::Multiplayer);
+    const std::string bytes = builder::toWindows1252(text.value()).bytes;
+    const fs::path target = benchDir() / "baseline.ext";
+    for (auto _ : state) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 ||
+            ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0) {
+            state.SkipWithError("plain write failed");
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_BaselinePlainWrite)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(benchDir(), ignored);
+    return 0;
+}
