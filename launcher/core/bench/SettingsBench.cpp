@@ -1,0 +1,120 @@
+// Loading and saving full lists, each beside the bare file work it rests on:
+// reading the four files' bytes, and writing them with open, write, fsync, close.
+
+#include "launcher/core/LauncherSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace launcher;
+
+const std::string_view fileNames[] = {parametersFileName, parameterMarksFileName,
+                                      modFoldersFileName, modFolderMarksFileName};
+
+struct BenchFolder {
+    BenchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "sarnhold-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path = pattern;
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+// 999 entries in each list, as long as real entries get, some marked.
+LauncherSettings fullSettings() {
+    LauncherSettings settings;
+    for (std::size_t i = 0; i < maxListEntries; ++i) {
+        settings.parameters.push_back(
+            {"-profiles=C:\\Spiele\\Profil " + std::to_string(i), i % 3 == 0});
+        settings.modFolders.push_back(
+            {"@Gr\u00FCne Einheit, Teil " + std::to_string(i), i % 2 == 0});
+    }
+    return settings;
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::string bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return bytes;
+}
+
+void BM_LoadBaseline(benchmark::State& state) {
+    BenchFolder folder;
+    saveSettings(folder.path, fullSettings());
+    for (auto _ : state) {
+        for (auto name : fileNames) {
+            std::string bytes = readAll(folder.path / name);
+            benchmark::DoNotOptimize(bytes);
+        }
+    }
+}
+
+void BM_LoadSettings(benchmark::State& state) {
+    BenchFolder folder;
+    saveSettings(folder.path, fullSettings());
+    for (auto _ : state) {
+        auto loaded = loadSettings(folder.path);
+        if (!loaded.ok() || loaded.value.parameters.size() != maxListEntries)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+
+void BM_SaveBaseline(benchmark::State& state) {
+    BenchFolder folder;
+    saveSettings(folder.path, fullSettings());
+    std::string contents[4];
+    for (int i = 0; i < 4; ++i)
+        contents[i] = readAll(folder.path / fileNames[i]);
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::open((folder.path / fileNames[i]).c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0 ||
+                ::write(fd, contents[i].data(), contents[i].size()) !=
+                    static_cast<ssize_t>(contents[i].size()) ||
+                ::fsync(fd) != 0)
+                state.SkipWithError("write failed");
+            ::close(fd);
+        }
+    }
+}
+
+void BM_SaveSettings(benchmark::State& state) {
+    BenchFolder folder;
+    const LauncherSettings settings = fullSettings();
+    for (auto _ : state) {
+        if (!saveSettings(folder.path, settings).ok())
+            state.SkipWithError("save failed");
+    }
+}
+
+BENCHMARK(BM_LoadBaseline);
+BENCHMARK(BM_LoadSettings);
+BENCHMARK(BM_SaveBaseline);
+BENCHMARK(BM_SaveSettings);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,353 @@
+// The game's command line, the program start without a shell, and startGame.
+
+#include "launcher/core/GameStart.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace launcher {
+namespace {
+
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+// --- the command line ---------------------------------------------------------
+
+TEST(BuildStartCommand, MarkedParametersThenOneModArgumentPerMarkedFolder) {
+    const std::vector<LauncherEntry> parameters = {{"P1", true}, {"P2", false}, {"P3", true}};
+    const std::vector<LauncherEntry> mods = {{"M1", false}, {"M2", true}, {"M3", true}};
+    const std::vector<LauncherEntry> none = {{"X", false}};
+    struct Case {
+        const char* name;
+        std::string path;
+        std::vector<LauncherEntry> parameters, mods;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"Example", "G", parameters, mods, "G P1 P3 -mod=M2 -mod=M3"},
+        {"NothingMarked", "C:\\ArmA\\arma.exe", none, none, "C:\\ArmA\\arma.exe"},
+        {"EmptyLists", "G", {}, {}, "G"},
+        {"OnlyMods", "G", none, mods, "G -mod=M2 -mod=M3"},
+        {"PathWithBlanksUnquoted",
+         "C:\\Program Files\\ArmA\\arma.exe",
+         {{"-x", true}},
+         {},
+         "C:\\Program Files\\ArmA\\arma.exe -x"},
+        {"EntriesUnchanged",
+         "G",
+         {{"-nosplash -world=empty", true}, {" a ", true}},
+         {{"@Mod mit Blank", true}, {"\"q\"", true}},
+         "G -nosplash -world=empty  a  -mod=@Mod mit Blank -mod=\"q\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(buildStartCommand(c.path, c.parameters, c.mods), c.command);
+    }
+}
+
+TEST(SplitArguments, AsTheWindowsRuntimeSplitsThem) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {" a  b\tc ", {"a", "b", "c"}},
+        {"-mod=@A -mod=@B", {"-mod=@A", "-mod=@B"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"-mod=\"@Mod mit Blank\"", {"-mod=@Mod mit Blank"}},
+        {"\"\"", {""}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"\"offen bis zum Ende", {"offen bis zum Ende"}},
+        {"C:\\Spiele\\ArmA\\", {"C:\\Spiele\\ArmA\\"}},
+        {"a\\\"b", {"a\"b"}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {"$(touch x) ;touch x `id` |cat &", {"$(touch", "x)", ";touch", "x", "`id`", "|cat", "&"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(splitArguments(c.text), c.arguments);
+    }
+}
+
+// --- the real program start ---------------------------------------------------
+
+// A small program that writes its arguments, one per line, to `output`, and
+// then its session to `output`.done. It is a script, but the launcher never
+// starts a shell of its own: the interpreter line is the system's business.
+// It uses shell builtins only, so it runs with any PATH.
+void writeRecorder(const std::filesystem::path& program, const std::string& output) {
+    writeBytes(program, "#!/bin/sh\n"
+                        "out='" +
+                            output +
+                            "'\n"
+                            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out\"\n"
+                            "read -r stat < /proc/$$/stat\n"
+                            "set -- ${stat##*) }\n"
+                            "printf '%s\\n' \"$4\" > \"$out.done\"\n");
+    ::chmod(program.c_str(), 0755);
+}
+
+// The started program runs on its own: wait until it is done, then read what it wrote.
+std::optional<std::string> awaitFile(const std::filesystem::path& file) {
+    std::filesystem::path done = file;
+    done += ".done";
+    for (int i = 0; i < 500; ++i) {
+        if (std::filesystem::exists(done))
+            return readBytes(file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+// The session the recorder ran in.
+std::optional<std::string> sessionOf(const std::filesystem::path& file) {
+    std::filesystem::path done = file;
+    done += ".done";
+    if (!awaitFile(file))
+        return std::nullopt;
+    return readBytes(done);
+}
+
+class ProgramStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldFolder_ = std::filesystem::current_path();
+        // Anything a shell might run would land in the current folder.
+        std::filesystem::current_path(folder_.path());
+    }
+    void TearDown() override { std::filesystem::current_path(oldFolder_); }
+
+    TempFolder folder_;
+    std::filesystem::path oldFolder_;
+};
+
+TEST_F(ProgramStartTest, EveryEntryReachesTheProgramAsPlainText) {
+    const auto gameFolder = folder_ / "Meine Spiele" / "ArmA Kampagne";
+    const auto program = gameFolder / "arma start";
+    const auto output = folder_ / "args.txt";
+    writeRecorder(program, output.string());
+
+    const std::vector<LauncherEntry> parameters = {{"-nosplash -world=empty", true},
+                                                   {"-unbenutzt", false}};
+    const std::vector<LauncherEntry> mods = {{"$(touch x)", true},
+                                             {";touch x", true},
+                                             {"`touch x`", true},
+                                             {"@a|touch x&", true},
+                                             {"@b>x", true}};
+    const std::string command = buildStartCommand(program.string(), parameters, mods);
+    ASSERT_EQ(command.find('"'), std::string::npos); // the path goes unquoted
+
+    Status started = startProgram(command, windowHidden);
+    ASSERT_TRUE(started.ok()) << started.error;
+    auto arguments = awaitFile(output);
+    ASSERT_TRUE(arguments.has_value()) << "the program did not run";
+    EXPECT_EQ(*arguments, "-nosplash\n-world=empty\n-mod=$(touch\nx)\n-mod=;touch\nx\n"
+                          "-mod=`touch\nx`\n-mod=@a|touch\nx&\n-mod=@b>x\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "x"));
+    EXPECT_FALSE(std::filesystem::exists(gameFolder / "x"));
+
+    // It runs in a session of its own, so it outlives the launcher.
+    auto session = sessionOf(output);
+    ASSERT_TRUE(session.has_value());
+    EXPECT_NE(std::stol(*session), static_cast<long>(::getsid(0)));
+    EXPECT_NE(std::stol(*session), 0);
+}
+
+TEST_F(ProgramStartTest, TheShortestPrefixNamingAFileIsTheProgram) {
+    // Both "a" and "a b" exist; Windows takes "a" and so do we.
+    writeRecorder(folder_ / "a", (folder_ / "from-a.txt").string());
+    writeRecorder(folder_ / "a b", (folder_ / "from-ab.txt").string());
+    // A folder named like a shorter prefix is no program.
+    std::filesystem::create_directory(folder_ / "c");
+    writeRecorder(folder_ / "c d", (folder_ / "from-cd.txt").string());
+
+    ASSERT_TRUE(startProgram((folder_ / "a b c").string(), windowHidden).ok());
+    EXPECT_EQ(awaitFile(folder_ / "from-a.txt"), "b\nc\n");
+
+    ASSERT_TRUE(startProgram((folder_ / "c d -e").string(), windowHidden).ok());
+    EXPECT_EQ(awaitFile(folder_ / "from-cd.txt"), "-e\n");
+
+    // In double quotes the path is taken whole, without the quotes.
+    ASSERT_TRUE(
+        startProgram("\"" + (folder_ / "a b").string() + "\" \"x y\" z", windowHidden).ok());
+    EXPECT_EQ(awaitFile(folder_ / "from-ab.txt"), "x y\nz\n");
+}
+
+TEST_F(ProgramStartTest, AFailureToStartIsReported) {
+    writeBytes(folder_ / "kein Programm", "#!/bin/sh\ntouch x\n"); // not executable
+    writeBytes(folder_ / "kaputt", "#!/nirgends/interpreter\n");
+    ::chmod((folder_ / "kaputt").c_str(), 0755);
+    struct Case {
+        std::string command;
+        std::string inMessage;
+    };
+    const Case cases[] = {
+        {(folder_ / "gibt es nicht").string() + " -a", "nennt keine vorhandene Datei"},
+        {"\"" + (folder_ / "gibt es nicht").string() + "\" -a", "wurde nicht gefunden"},
+        {"", "nennt keine vorhandene Datei"},
+        {(folder_ / "kein Programm").string(), "konnte nicht ausgeführt werden"},
+        {(folder_ / "kaputt").string(), "konnte nicht ausgeführt werden"},
+        {(folder_ / "kaputt").string() + std::string(1, '\0'), "Nullzeichen"},
+        {folder_.path().string(), "nennt keine vorhandene Datei"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Status started = startProgram(c.command, windowHidden);
+        EXPECT_FALSE(started.ok());
+        EXPECT_EQ(started.error.rfind("Das Spiel konnte nicht gestartet werden.", 0), 0u)
+            << started.error;
+        EXPECT_NE(started.error.find(c.inMessage), std::string::npos) << started.error;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "x"));
+}
+
+class SearchPath {
+  public:
+    explicit SearchPath(const std::string& value) {
+        if (const char* old = std::getenv("PATH"))
+            old_ = old;
+        ::setenv("PATH", value.c_str(), 1);
+    }
+    ~SearchPath() { ::setenv("PATH", old_.c_str(), 1); }
+
+  private:
+    std::string old_;
+};
+
+TEST_F(ProgramStartTest, AWindowsProgramStartsThroughWineFromThePath) {
+    const auto game = folder_ / "ArmA Spiel" / "ArmA.EXE";
+    writeBytes(game, std::string("MZ\x90\0\x03", 5)); // a Windows program, not runnable here
+    const auto bin = folder_ / "bin";
+    writeRecorder(bin / "wine", (folder_ / "wine-args.txt").string());
+    {
+        SearchPath path("/nirgends:" + bin.string());
+        Status started = startProgram(game.string() + " -nosplash -mod=@A", windowHidden);
+        ASSERT_TRUE(started.ok()) << started.error;
+        EXPECT_EQ(awaitFile(folder_ / "wine-args.txt"), game.string() + "\n-nosplash\n-mod=@A\n");
+    }
+    {
+        SearchPath path((folder_ / "leer").string());
+        Status started = startProgram(game.string() + " -nosplash", windowHidden);
+        EXPECT_FALSE(started.ok());
+        EXPECT_NE(started.error.find("wine"), std::string::npos) << started.error;
+        EXPECT_NE(started.error.find("nicht gefunden"), std::string::npos) << started.error;
+    }
+}
+
+TEST_F(ProgramStartTest, AnExeTheSystemCanRunStartsDirectly) {
+    const auto game = folder_ / "spiel.exe";
+    writeRecorder(game, (folder_ / "direct.txt").string());
+    SearchPath path((folder_ / "leer").string()); // no wine anywhere
+    ASSERT_TRUE(startProgram(game.string() + " -a", windowNormal).ok());
+    EXPECT_EQ(awaitFile(folder_ / "direct.txt"), "-a\n");
+}
+
+// --- startGame ------------------------------------------------------------------
+
+struct RecordedStart {
+    std::vector<std::pair<std::string, int>> calls;
+    Status answer;
+
+    ProgramStart operation() {
+        return [this](const std::string& command, int state) {
+            calls.emplace_back(command, state);
+            return answer;
+        };
+    }
+};
+
+LauncherSettings someSettings() {
+    return {{{"-nosplash", true}, {"-x", false}}, {{"@ACE", true}, {"@B", false}}, {}};
+}
+
+TEST(StartGame, SavesReadsThePathAfreshAndStartsHidden) {
+    TempFolder folder;
+    ASSERT_TRUE(writeGamePath(folder.path(), "/spiele/ArmA Neu/arma.exe").ok());
+    RecordedStart start;
+    StartOutcome outcome = startGame(folder.path(), someSettings(), start.operation());
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(outcome.failedStep, StartStep::None);
+    ASSERT_EQ(start.calls.size(), 1u);
+    EXPECT_EQ(start.calls[0].first, "/spiele/ArmA Neu/arma.exe -nosplash -mod=@ACE");
+    EXPECT_EQ(start.calls[0].second, windowHidden);
+    EXPECT_EQ(outcome.commandLine, start.calls[0].first);
+    auto loaded = loadSettings(folder.path());
+    EXPECT_EQ(loaded.value, someSettings());
+}
+
+TEST(StartGame, SaysWhichStepFailed) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> pathFile; // none: no file
+        bool saveFails;
+        Status startAnswer;
+        StartStep step;
+        bool started;
+        bool saved;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {"NoPathFile", std::nullopt, false, {}, StartStep::GamePath, false, true, "kein Pfad"},
+        {"EmptyPath", "\r\n", false, {}, StartStep::GamePath, false, true, "kein Pfad"},
+        {"BlankPath", "   \r\n", false, {}, StartStep::GamePath, false, true, "kein Pfad"},
+        {"StartFails",
+         "/a/arma.exe\r\n",
+         false,
+         {"Das Spiel konnte nicht gestartet werden."},
+         StartStep::Start,
+         true,
+         true,
+         "nicht gestartet"},
+        {"SaveFails",
+         "/a/arma.exe\r\n",
+         true,
+         {},
+         StartStep::Save,
+         false,
+         false,
+         "nicht gespeichert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.pathFile)
+            writeBytes(folder / "Pfad.log", *c.pathFile);
+        if (c.saveFails)
+            writeBytes(folder / "settingsmod.log" / "inside", "x");
+        RecordedStart start;
+        start.answer = c.startAnswer;
+        StartOutcome outcome = startGame(folder.path(), someSettings(), start.operation());
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.failedStep, c.step);
+        EXPECT_NE(outcome.error.find(c.inMessage), std::string::npos) << outcome.error;
+        EXPECT_EQ(start.calls.size(), c.started ? 1u : 0u);
+        // Saving comes first, whatever fails after it.
+        EXPECT_EQ(std::filesystem::exists(folder / "settingsarmalog.log"), c.saved);
+    }
+}
+
+TEST(StartGame, WithTheRealStartTheGameRuns) {
+    TempFolder folder;
+    const auto game = folder / "Spiel Ordner" / "arma";
+    writeRecorder(game, (folder / "args.txt").string());
+    ASSERT_TRUE(writeGamePath(folder.path(), game.string()).ok());
+    StartOutcome outcome = startGame(folder.path(), someSettings());
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(awaitFile(folder / "args.txt"), "-nosplash\n-mod=@ACE\n");
+}
+
+} // namespace
+} // namespace launcher

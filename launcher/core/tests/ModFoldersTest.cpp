@@ -1,0 +1,126 @@
+// Collecting mod folder names from the game's main folder.
+
+#include "launcher/core/ModFolders.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace launcher {
+namespace {
+
+using testing::TempFolder;
+using testing::writeBytes;
+
+std::vector<std::string> texts(const std::vector<LauncherEntry>& list) {
+    std::vector<std::string> out;
+    for (const auto& entry : list)
+        out.push_back(entry.text);
+    return out;
+}
+
+// A game's main folder as it is usually laid out, with two mods and some noise.
+void makeGameFolder(const std::filesystem::path& game) {
+    for (const char* name : {"AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions",
+                             "Templates", "@ACE", "@CBA", "addons", "Mod v1.2", "BattlEye"})
+        std::filesystem::create_directories(game / name);
+    writeBytes(game / "arma.exe", "MZ");
+    writeBytes(game / "README", "ohne Endung");
+    writeBytes(game / ".versteckt", "");
+    std::filesystem::create_directory(game / ".git");
+}
+
+TEST(FindModFolders, AddsNamesWithoutDotsThatAreNoStandardFolders) {
+    TempFolder folder;
+    makeGameFolder(folder / "ArmA");
+    std::vector<LauncherEntry> mods = {{"@CBA", true}};
+    ModSearchOutcome outcome = findModFolders(mods, [&] { return (folder / "ArmA").string(); });
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    // Listed case-insensitively: @ACE, @CBA, AddOns, addons, BattlEye, Campaigns, ...
+    EXPECT_EQ(texts(mods),
+              (std::vector<std::string>{"@CBA", "@ACE", "addons", "BattlEye", "README"}));
+    EXPECT_TRUE(mods[0].marked);
+    EXPECT_FALSE(mods[1].marked);
+    EXPECT_EQ(outcome.added, 4u);
+    EXPECT_TRUE(outcome.skipped.empty());
+
+    // A second search adds nothing and keeps the marks.
+    mods[2].marked = true;
+    const auto before = mods;
+    outcome = findModFolders(mods, [&] { return (folder / "ArmA").string(); });
+    EXPECT_EQ(mods, before);
+    EXPECT_EQ(outcome.added, 0u);
+}
+
+TEST(FindModFolders, ACancelledChoiceListsNothingAndChangesNothing) {
+    std::vector<LauncherEntry> mods = {{"@A", true}};
+    bool listed = false;
+    ModSearchOutcome outcome = findModFolders(
+        mods, [] { return std::string(); },
+        [&](const std::string&) {
+            listed = true;
+            return Result<std::vector<std::string>>{{"@B"}, {}};
+        });
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_FALSE(listed);
+    EXPECT_EQ(mods, (std::vector<LauncherEntry>{{"@A", true}}));
+}
+
+TEST(FindModFolders, NamesTheFilesCannotHoldAreSkippedAndReturned) {
+    std::vector<LauncherEntry> mods;
+    const std::vector<std::string> names = {"@Gr\u00FCn", "@\u65E5\u672C", "zwei\nZeilen",
+                                            "kaputt\xFF", "mit.Punkt\xFF", "@Ok"};
+    ModSearchOutcome outcome = findModFolders(
+        mods, [] { return std::string("/spiel"); },
+        [&](const std::string& folder) {
+            EXPECT_EQ(folder, "/spiel");
+            return Result<std::vector<std::string>>{names, {}};
+        });
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(texts(mods), (std::vector<std::string>{"@Gr\u00FCn", "@Ok"}));
+    EXPECT_EQ(outcome.skipped,
+              (std::vector<std::string>{"@\u65E5\u672C", "zwei\nZeilen", "kaputt\xFF"}));
+}
+
+TEST(FindModFolders, AFolderThatCannotBeListedIsReported) {
+    TempFolder folder;
+    std::vector<LauncherEntry> mods = {{"@A", false}};
+    ModSearchOutcome outcome = findModFolders(mods, [&] { return (folder / "weg").string(); });
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_NE(outcome.error.find("weg"), std::string::npos) << outcome.error;
+    EXPECT_EQ(mods.size(), 1u);
+}
+
+TEST(ListFolder, FoldersFilesAndLinksToThemInWindowsOrder) {
+    TempFolder folder;
+    for (const char* name :
+         {"beta", "Alpha", "alpha2", "Zulu", "\u00C4pfel", "\u00E4rger", "_x", "10", "9"})
+        std::filesystem::create_directory(folder / name);
+    writeBytes(folder / "datei", "");
+    writeBytes(folder / ".hidden", "");
+    std::filesystem::create_directory_symlink(folder / "beta", folder / "link-ordner");
+    std::filesystem::create_symlink(folder / "datei", folder / "link-datei");
+    std::filesystem::create_symlink(folder / "nirgends", folder / "link-kaputt");
+    ::mkfifo((folder / "fifo").c_str(), 0600);
+
+    auto listed = listFolder(folder.path().string());
+    ASSERT_TRUE(listed.ok()) << listed.error;
+    EXPECT_EQ(listed.value,
+              (std::vector<std::string>{"10", "9", "Alpha", "alpha2", "beta", "datei", "link-datei",
+                                        "link-ordner", "Zulu", "_x", "\u00C4pfel", "\u00E4rger"}));
+}
+
+TEST(ListFolder, AMissingFolderOrAFileIsAnError) {
+    TempFolder folder;
+    writeBytes(folder / "datei", "");
+    for (const char* name : {"fehlt", "datei"}) {
+        auto listed = listFolder((folder / name).string());
+        EXPECT_FALSE(listed.ok()) << name;
+        EXPECT_NE(listed.error.find("konnte nicht gelesen werden"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace launcher

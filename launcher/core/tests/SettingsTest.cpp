@@ -1,0 +1,488 @@
+// The launcher's lists, their rules, and the files they live in.
+
+#include "launcher/core/LauncherSettings.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace launcher {
+namespace {
+
+using testing::folderNames;
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+const std::filesystem::path dataFolder = LAUNCHER_CORE_TEST_DATA;
+
+std::vector<LauncherEntry> entries(std::initializer_list<std::pair<const char*, bool>> list) {
+    std::vector<LauncherEntry> out;
+    for (const auto& [text, marked] : list)
+        out.push_back({text, marked});
+    return out;
+}
+
+std::vector<std::string> texts(const std::vector<LauncherEntry>& list) {
+    std::vector<std::string> out;
+    for (const auto& entry : list)
+        out.push_back(entry.text);
+    return out;
+}
+
+// --- reading fields ---------------------------------------------------------
+
+struct FieldsCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> fields;
+};
+
+class ReadFields : public ::testing::TestWithParam<FieldsCase> {};
+
+TEST_P(ReadFields, EveryLineIsOneFieldExactlyAsWritten) {
+    TempFolder folder;
+    writeBytes(folder / "f.log", GetParam().bytes);
+    auto read = readFields(folder / "f.log");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadFields,
+    ::testing::Values(
+        FieldsCase{"EmptyFile", "", {}}, FieldsCase{"CrLf", "//h\r\na\r\nb\r\n", {"//h", "a", "b"}},
+        FieldsCase{"LfOnly", "//h\na\nb\n", {"//h", "a", "b"}},
+        FieldsCase{"MixedLineEnds", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+        FieldsCase{"LastLineWithoutEnd", "a\r\nb", {"a", "b"}},
+        FieldsCase{"OnlyALineEnd", "\r\n", {""}},
+        FieldsCase{"EmptyLinesKeepTheirPlace", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+        FieldsCase{"Commas", "a,b\r\n,\r\n", {"a,b", ","}},
+        FieldsCase{"Blanks", "  a\r\nb  \r\n \r\n", {"  a", "b  ", " "}},
+        FieldsCase{"Quotes", "\"a\"\r\n\"a,b\" c\r\nx\"y\r\n", {"\"a\"", "\"a,b\" c", "x\"y"}},
+        FieldsCase{"CrInsideALineStays", "a\rb\r\n", {"a\rb"}},
+        FieldsCase{"Windows1252",
+                   "Gr\xFC\xDF\x65 \x80 \x84x\x93\r\n",
+                   {"Gr\u00FC\u00DF\x65 \u20AC \u201Ex\u201C"}},
+        FieldsCase{"UnassignedBytesKeepTheirNumber",
+                   "\x81\x8D\x8F\x90\x9D\r\n",
+                   {"\u0081\u008D\u008F\u0090\u009D"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadFieldsErrors, MissingFileIsEmptyButAFolderInItsPlaceIsAnError) {
+    TempFolder folder;
+    auto missing = readFields(folder / "nothing.log");
+    EXPECT_TRUE(missing.ok());
+    EXPECT_TRUE(missing.value.empty());
+
+    std::filesystem::create_directory(folder / "dir.log");
+    auto unreadable = readFields(folder / "dir.log");
+    EXPECT_FALSE(unreadable.ok());
+    EXPECT_NE(unreadable.error.find("dir.log"), std::string::npos) << unreadable.error;
+}
+
+// --- loading ----------------------------------------------------------------
+
+TEST(LoadSettings, FilesOfAnEarlierVersionKeepEveryEntryWithItsOwnMark) {
+    // Written by an earlier version: entries with commas, leading and trailing
+    // blanks, quotes and Windows-1252 letters. Each keeps its mark.
+    auto loaded = loadSettings(dataFolder / "legacy");
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value.parameters, entries({{"-nosplash", true},
+                                                {"-world=empty", false},
+                                                {"-profiles=C:\\Spiele\\Profile, alt", true},
+                                                {"  -maxMem=1024", false},
+                                                {"\"-name=Kalle\"", true},
+                                                {"-cpuCount=2 ", true}}));
+    EXPECT_EQ(loaded.value.modFolders, entries({{"@ACE", false},
+                                                {"@Gr\u00FCne Einheit", true},
+                                                {"@Mod, Teil 2", true},
+                                                {"@Pr\u20ACis", false}}));
+
+    // Saved again, the files come out byte for byte as they were.
+    TempFolder folder;
+    ASSERT_TRUE(saveSettings(folder.path(), loaded.value).ok());
+    for (auto name :
+         {parametersFileName, parameterMarksFileName, modFoldersFileName, modFolderMarksFileName}) {
+        SCOPED_TRACE(std::string(name));
+        EXPECT_EQ(readBytes(folder / name), readBytes(dataFolder / "legacy" / name));
+    }
+}
+
+struct MarksCase {
+    const char* name;
+    std::string marksFile;
+    std::vector<bool> marked;
+};
+
+class LoadMarks : public ::testing::TestWithParam<MarksCase> {};
+
+TEST_P(LoadMarks, OnlyAnExactOneMarks) {
+    TempFolder folder;
+    writeBytes(folder / parametersFileName, "anything at all\r\na\r\nb\r\nc\r\n");
+    writeBytes(folder / parameterMarksFileName, GetParam().marksFile);
+    auto loaded = loadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_EQ(texts(loaded.value.parameters), (std::vector<std::string>{"a", "b", "c"}));
+    std::vector<bool> marked;
+    for (const auto& entry : loaded.value.parameters)
+        marked.push_back(entry.marked);
+    EXPECT_EQ(marked, GetParam().marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, LoadMarks,
+    ::testing::Values(
+        MarksCase{"AllThree", "h\r\n1\r\n1\r\n1\r\n", {true, true, true}},
+        MarksCase{"FewerLinesThanEntries", "h\r\n1\r\n", {true, false, false}},
+        MarksCase{"MoreLinesThanEntries", "h\r\n0\r\n1\r\n0\r\n1\r\n1\r\n", {false, true, false}},
+        MarksCase{"OtherValuesAreUnmarked", "h\r\nja\r\n\r\n 1\r\n", {false, false, false}},
+        MarksCase{"HeaderIsNotExamined", "1\r\n0\r\n1\r\n", {false, true, false}},
+        MarksCase{"NoMarksFile", "", {false, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadSettings, MissingFilesGiveEmptyLists) {
+    TempFolder folder;
+    auto loaded = loadSettings(folder / "never-written");
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value, LauncherSettings{});
+}
+
+TEST(LoadSettings, AFileThatCannotBeReadIsAnErrorNotAnEmptyList) {
+    TempFolder folder;
+    writeBytes(folder / parametersFileName, "//ArmA Parameter\r\n-nosplash\r\n");
+    std::filesystem::create_directory(folder / modFolderMarksFileName);
+    auto loaded = loadSettings(folder.path());
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error.find("settingsmodlog.log"), std::string::npos) << loaded.error;
+    EXPECT_EQ(loaded.value, LauncherSettings{});
+}
+
+TEST(LoadSettings, ListsLongerThanTheCapacityLoadCompletely) {
+    TempFolder folder;
+    for (std::size_t count : {maxSettingsLines - 1, std::size_t{1500}}) {
+        SCOPED_TRACE(count);
+        LauncherSettings settings;
+        for (std::size_t i = 0; i < count; ++i) {
+            settings.parameters.push_back({"-p" + std::to_string(i), i % 3 == 0});
+            settings.modFolders.push_back({"@m, " + std::to_string(i), i % 2 == 0});
+        }
+        ASSERT_TRUE(saveSettings(folder.path(), settings).ok());
+        auto loaded = loadSettings(folder.path());
+        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        EXPECT_EQ(loaded.value, settings);
+    }
+}
+
+// --- saving -----------------------------------------------------------------
+
+TEST(SaveSettings, WritesFourFilesInWindows1252WithCrLf) {
+    TempFolder folder;
+    LauncherSettings settings;
+    settings.parameters = entries({{"-nosplash", true}, {"-world=empty", false}});
+    settings.modFolders = entries({{"@Gr\u00FCn", false}, {"@\u20AC, \"x\"", true}});
+    ASSERT_TRUE(saveSettings(folder.path(), settings).ok());
+    EXPECT_EQ(readBytes(folder / "settingsarma.log"),
+              "//ArmA Parameter\r\n-nosplash\r\n-world=empty\r\n");
+    EXPECT_EQ(readBytes(folder / "settingsarmalog.log"), "//ArmA parameterlog\r\n1\r\n0\r\n");
+    EXPECT_EQ(readBytes(folder / "settingsmod.log"), "//Modortner\r\n@Gr\xFCn\r\n@\x80, \"x\"\r\n");
+    EXPECT_EQ(readBytes(folder / "settingsmodlog.log"), "//Modortnerlog\r\n0\r\n1\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "Pfad.log"));
+}
+
+TEST(SaveSettings, EmptyListsGiveHeaderOnlyFilesAndLoadEmpty) {
+    TempFolder folder;
+    ASSERT_TRUE(saveSettings(folder.path(), {}).ok());
+    EXPECT_EQ(readBytes(folder / "settingsarma.log"), "//ArmA Parameter\r\n");
+    EXPECT_EQ(readBytes(folder / "settingsarmalog.log"), "//ArmA parameterlog\r\n");
+    EXPECT_EQ(readBytes(folder / "settingsmod.log"), "//Modortner\r\n");
+    EXPECT_EQ(readBytes(folder / "settingsmodlog.log"), "//Modortnerlog\r\n");
+    auto loaded = loadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value, LauncherSettings{});
+}
+
+TEST(SaveSettings, CreatesTheFolderWhenFirstWritten) {
+    TempFolder folder;
+    const auto nested = folder / "config" / "sarnhold";
+    ASSERT_TRUE(saveSettings(nested, {{{"-a", true}}, {}, {}}).ok());
+    EXPECT_EQ(readBytes(nested / "settingsarmalog.log"), "//ArmA parameterlog\r\n1\r\n");
+}
+
+// Old content of all four files, to see that a failed save leaves them alone.
+void writeOldFiles(const std::filesystem::path& folder) {
+    writeBytes(folder / parametersFileName, "//ArmA Parameter\r\nalt,1\r\n");
+    writeBytes(folder / parameterMarksFileName, "//ArmA parameterlog\r\n1\r\n");
+    writeBytes(folder / modFoldersFileName, "//Modortner\r\n@alt\r\n");
+    writeBytes(folder / modFolderMarksFileName, "//Modortnerlog\r\n0\r\n");
+}
+
+std::string allFour(const std::filesystem::path& folder) {
+    std::string all;
+    for (auto name :
+         {parametersFileName, parameterMarksFileName, modFoldersFileName, modFolderMarksFileName})
+        all += readBytes(folder / name) + "|";
+    return all;
+}
+
+// Makes a folder unwritable, also for the administrator (who ignores modes),
+// and undoes it at the end of the test.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(const std::filesystem::path& folder) : folder_(folder) {
+        if (::geteuid() != 0) {
+            ok_ = ::chmod(folder.c_str(), 0555) == 0;
+            return;
+        }
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            ok_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (fd_ >= 0) {
+            int flags = 0;
+            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(fd_);
+        } else {
+            ::chmod(folder_.c_str(), 0755);
+        }
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    std::filesystem::path folder_;
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+TEST(SaveSettings, AnUnwritableFolderLeavesTheOldFilesIntact) {
+    TempFolder folder;
+    writeOldFiles(folder.path());
+    const std::string before = allFour(folder.path());
+    const std::string namesBefore = folderNames(folder.path());
+    {
+        ReadOnlyFolder readOnly(folder.path());
+        if (!readOnly.ok())
+            GTEST_SKIP() << "this system cannot make a folder unwritable";
+        Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+        EXPECT_FALSE(saved.ok());
+        EXPECT_NE(saved.error.find("settingsmod.log"), std::string::npos) << saved.error;
+        EXPECT_NE(saved.error.find("konnte nicht geschrieben werden"), std::string::npos);
+    }
+    EXPECT_EQ(allFour(folder.path()), before);
+    EXPECT_EQ(folderNames(folder.path()), namesBefore);
+}
+
+TEST(SaveSettings, AFailureHalfwayLeavesTheFilesNotYetWrittenAsTheyWere) {
+    TempFolder folder;
+    writeOldFiles(folder.path());
+    // The parameter list file cannot be replaced: a folder with content stands there.
+    std::filesystem::remove(folder / parametersFileName);
+    writeBytes(folder / parametersFileName / "inside", "x");
+    const std::string oldMarks = readBytes(folder / parameterMarksFileName);
+
+    Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.error.find("settingsarma.log"), std::string::npos) << saved.error;
+    // Written before the failure, whole.
+    EXPECT_EQ(readBytes(folder / modFoldersFileName), "//Modortner\r\n@neu\r\n");
+    // Not yet written.
+    EXPECT_EQ(readBytes(folder / parameterMarksFileName), oldMarks);
+    // No temporary file is left beside them.
+    EXPECT_EQ(folderNames(folder.path()),
+              "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+}
+
+TEST(SaveSettings, ATextTheFilesCannotHoldIsRefusedBeforeAnyFileIsTouched) {
+    for (const char* text : {"zwei\r\nZeilen", "nur\nLF", "\u65E5\u672C", "\u0080"}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        writeOldFiles(folder.path());
+        const std::string before = allFour(folder.path());
+        // The bad entry is in the parameters, which are written last.
+        Status saved =
+            saveSettings(folder.path(), {{{"-ok", true}, {text, false}}, {{"@ok", true}}, {}});
+        EXPECT_FALSE(saved.ok());
+        EXPECT_NE(saved.error.find("kann nicht gespeichert werden"), std::string::npos)
+            << saved.error;
+        EXPECT_EQ(allFour(folder.path()), before);
+    }
+}
+
+// --- game path ---------------------------------------------------------------
+
+TEST(GamePath, WrittenWithCrLfAndReadBackWhole) {
+    TempFolder folder;
+    for (const char* path : {"C:\\Spiele\\ArmA\\arma.exe", "/opt/Mein Spiel, neu/arma.exe",
+                             "\"/x/arma.exe\"", "C:\\Sp\u00E4\u00DF\\arma.exe", ""}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(writeGamePath(folder.path(), path).ok());
+        EXPECT_EQ(readBytes(folder / "Pfad.log"), *toWindows1252(path) + "\r\n");
+        auto read = readGamePath(folder.path());
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.value, path);
+    }
+}
+
+TEST(GamePath, FirstLineOnlyAndMissingFileIsEmpty) {
+    TempFolder folder;
+    auto missing = readGamePath(folder.path());
+    EXPECT_TRUE(missing.ok());
+    EXPECT_EQ(missing.value, "");
+    writeBytes(folder / "Pfad.log", "/a/arma.exe\nzweite Zeile\n");
+    EXPECT_EQ(readGamePath(folder.path()).value, "/a/arma.exe");
+}
+
+TEST(GamePath, AnUnstorablePathIsRefusedAndTheOldFileStays) {
+    TempFolder folder;
+    writeBytes(folder / "Pfad.log", "alt\r\n");
+    for (const char* path : {"a\nb", "C:\\\u0107\\arma.exe"}) {
+        Status written = writeGamePath(folder.path(), path);
+        EXPECT_FALSE(written.ok());
+        EXPECT_EQ(readBytes(folder / "Pfad.log"), "alt\r\n");
+    }
+}
+
+// --- the settings folder -----------------------------------------------------
+
+class EnvironmentVariable {
+  public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name))
+            old_ = value;
+    }
+    ~EnvironmentVariable() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    void set(const char* value) {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SettingsFolder, XdgConfigHomeOrTheHomeFolder) {
+    EnvironmentVariable xdg("XDG_CONFIG_HOME"), home("HOME");
+    home.set("/home/kalle");
+    xdg.set("/etc/konfig");
+    EXPECT_EQ(defaultSettingsFolder(), std::filesystem::path("/etc/konfig/sarnhold"));
+    xdg.set(nullptr);
+    EXPECT_EQ(defaultSettingsFolder(), std::filesystem::path("/home/kalle/.config/sarnhold"));
+    xdg.set("relativ/konfig"); // only an absolute folder counts
+    EXPECT_EQ(defaultSettingsFolder(), std::filesystem::path("/home/kalle/.config/sarnhold"));
+}
+
+// --- the list rules ----------------------------------------------------------
+
+TEST(StorableText, Windows1252WithoutLineBreaks) {
+    for (const char* text : {"", "-nosplash", "  blanks  ", "\"quotes\", commas",
+                             "\u00E4\u00F6\u00FC\u00DF\u20AC\u2122\u0178", "\u0081\u009D", "\t"})
+        EXPECT_TRUE(isStorableText(text)) << text;
+    for (const char* text : {"a\rb", "a\nb", "\r\n", "\u0107", "\u65E5", "\U0001F600", "\u0080",
+                             "\xFF", "\xC3", "\xC0\xAF"})
+        EXPECT_FALSE(isStorableText(text)) << text;
+}
+
+struct AddCase {
+    const char* name;
+    std::string text;
+    AddResult result;
+};
+
+class AddListEntry : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(AddListEntry, AppendsUnmarkedOrRefusesAndKeepsTheList) {
+    const auto before = entries({{"-nosplash", true}, {"@ACE", false}, {" blank", true}});
+    for (bool modList : {false, true}) {
+        SCOPED_TRACE(modList ? "mod folders" : "parameters");
+        auto list = before;
+        EXPECT_EQ(addListEntry(list, GetParam().text), GetParam().result);
+        if (GetParam().result == AddResult::Added) {
+            ASSERT_EQ(list.size(), before.size() + 1);
+            EXPECT_EQ(list.back(), (LauncherEntry{GetParam().text, false}));
+            list.pop_back();
+        }
+        EXPECT_EQ(list, before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, AddListEntry,
+    ::testing::Values(AddCase{"New", "-world=empty", AddResult::Added},
+                      AddCase{"DuplicateKeepsItsMark", "-nosplash", AddResult::Duplicate},
+                      AddCase{"OtherCaseIsNew", "@ace", AddResult::Added},
+                      AddCase{"BlanksAreNotTrimmed", "blank", AddResult::Added},
+                      AddCase{"ExactBlanksAreDuplicate", " blank", AddResult::Duplicate},
+                      AddCase{"OnlyBlanks", "   ", AddResult::Added},
+                      AddCase{"Missions", "Missions", AddResult::StandardName},
+                      AddCase{"AddOns", "AddOns", AddResult::StandardName},
+                      AddCase{"Keys", "Keys", AddResult::StandardName},
+                      AddCase{"Dash", "-", AddResult::StandardName},
+                      AddCase{"MPTemplates", "MPTemplates", AddResult::StandardName},
+                      AddCase{"SmallMissions", "missions", AddResult::Added},
+                      AddCase{"Empty", "", AddResult::EmptyText},
+                      AddCase{"LineBreak", "a\nb", AddResult::Unstorable},
+                      AddCase{"OutsideTheCodePage", "\u65E5\u672C", AddResult::Unstorable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AddListEntryCapacity, RefusesOnlyWhenTheCallerGivesAFullCapacity) {
+    std::vector<LauncherEntry> list;
+    for (std::size_t i = 0; i < maxListEntries; ++i)
+        ASSERT_EQ(addListEntry(list, "e" + std::to_string(i), maxListEntries), AddResult::Added);
+    EXPECT_EQ(addListEntry(list, "zuviel", maxListEntries), AddResult::ListFull);
+    EXPECT_EQ(list.size(), maxListEntries);
+    EXPECT_EQ(addListEntry(list, "e0", maxListEntries), AddResult::Duplicate);
+    EXPECT_EQ(addListEntry(list, "ohne Grenze"), AddResult::Added);
+}
+
+TEST(RemoveListEntry, TheNextOrTheNewLastEntryBecomesCurrent) {
+    struct Case {
+        std::size_t size;
+        std::optional<std::size_t> current;
+        std::vector<std::string> left;
+        std::optional<std::size_t> result;
+    };
+    const Case cases[] = {
+        {3, 0, {"b", "c"}, 0},
+        {3, 1, {"a", "c"}, 1},
+        {3, 2, {"a", "b"}, 1},
+        {1, 0, {}, std::nullopt},
+        {3, std::nullopt, {"a", "b", "c"}, std::nullopt},
+        {3, 7, {"a", "b", "c"}, std::nullopt},
+        {0, std::nullopt, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "size " << c.size << ", current "
+                                          << (c.current ? std::to_string(*c.current) : "none"));
+        std::vector<LauncherEntry> list;
+        for (std::size_t i = 0; i < c.size; ++i)
+            list.push_back({std::string(1, static_cast<char>('a' + i)), i == 1});
+        EXPECT_EQ(removeListEntry(list, c.current), c.result);
+        EXPECT_EQ(texts(list), c.left);
+    }
+}
+
+} // namespace
+} // namespace launcher
