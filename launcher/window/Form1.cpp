@@ -1,0 +1,423 @@
+#include "Form1.h"
+
+#include "Dateisuche.h"
+#include "Form2.h"
+#include "Internet.h"
+#include "WebPages.h"
+#include "platform/window/Desktop.h"
+
+#include "launcher/core/ModFolders.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace sarnhold {
+
+namespace {
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toUtf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+const QString kErrorTitle = QStringLiteral("Fehler");
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(platform::px(left), platform::px(top), platform::px(width),
+                        platform::px(height));
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, int left, int top) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    place(button, left, top, 113, 25);
+    return button;
+}
+
+QListWidget* makeList(QWidget* parent, const char* name) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setSortingEnabled(false);
+    return list;
+}
+
+std::optional<std::size_t> currentOf(const QListWidget* view) {
+    const int row = view->currentRow();
+    if (row < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+void setCurrent(QListWidget* view, std::optional<std::size_t> row) {
+    if (row)
+        view->setCurrentRow(static_cast<int>(*row));
+    else
+        view->setCurrentRow(-1);
+}
+
+} // namespace
+
+Form1::Form1(std::filesystem::path settingsFolder, QWidget* parent)
+    : QMainWindow(parent), settingsFolder_(std::move(settingsFolder)) {
+    setObjectName("Form1");
+    setFont(platform::sansSerif());
+    buildControls();
+    buildMenus();
+    loadLists();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    client->setFixedSize(platform::px(639), platform::px(305));
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    frame1_ = new QGroupBox(client);
+    frame1_->setObjectName("Frame1");
+    place(frame1_, 8, 8, 305, 193);
+    list1_ = makeList(frame1_, "List1");
+    place(list1_, 8, 16, 289, 169);
+
+    frame2_ = new QGroupBox(client);
+    frame2_->setObjectName("Frame2");
+    place(frame2_, 328, 8, 305, 193);
+    // List2 lies over the frame's area as a control of the window itself.
+    list2_ = makeList(client, "List2");
+    place(list2_, 336, 24, 289, 169);
+    list2_->raise();
+
+    text2_ = new QLineEdit(client);
+    text2_->setObjectName("Text2");
+    place(text2_, 16, 208, 273, 25);
+    text1_ = new QLineEdit(client);
+    text1_->setObjectName("Text1");
+    place(text1_, 336, 208, 273, 25);
+
+    command6_ = makeButton(client, "Command6", 8, 240);
+    command4_ = makeButton(client, "Command4", 128, 240);
+    command8_ = makeButton(client, "Command8", 280, 240);
+    command3_ = makeButton(client, "Command3", 400, 240);
+    command5_ = makeButton(client, "Command5", 520, 240);
+    command1_ = makeButton(client, "Command1", 280, 272);
+    command1_->setFont(platform::sansSerif(0, true));
+    command2_ = makeButton(client, "Command2", 400, 272);
+    command7_ = makeButton(client, "Command7", 520, 272);
+
+    // Tab order: "ArmA starten" first, so it has the focus when the window opens.
+    const std::vector<QWidget*> order = {command1_, list2_,    list1_,    command2_,
+                                         text1_,    command3_, command5_, command4_,
+                                         command6_, text2_,    command7_, command8_};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    command1_->setFocus();
+
+    connect(command1_, &QPushButton::clicked, this, &Form1::startGame);
+    connect(command2_, &QPushButton::clicked, this, [this] {
+        if (save())
+            closeAllWindows();
+    });
+    connect(command7_, &QPushButton::clicked, this, &Form1::closeAllWindows);
+    connect(command6_, &QPushButton::clicked, this,
+            [this] { addProcedure(text2_, list1_, settings_.parameters); });
+    connect(command3_, &QPushButton::clicked, this,
+            [this] { addProcedure(text1_, list2_, settings_.modFolders); });
+    connect(text2_, &QLineEdit::returnPressed, this,
+            [this] { addProcedure(text2_, list1_, settings_.parameters); });
+    connect(text1_, &QLineEdit::returnPressed, this,
+            [this] { addProcedure(text1_, list2_, settings_.modFolders); });
+    connect(command4_, &QPushButton::clicked, this,
+            [this] { removeCurrent(list1_, settings_.parameters); });
+    connect(command5_, &QPushButton::clicked, this,
+            [this] { removeCurrent(list2_, settings_.modFolders); });
+    connect(command8_, &QPushButton::clicked, this, &Form1::findModFolders);
+    connect(list1_, &QListWidget::itemChanged, this, &Form1::markChanged);
+    connect(list2_, &QListWidget::itemChanged, this, &Form1::markChanged);
+
+    command1_->installEventFilter(this);
+    text1_->installEventFilter(this);
+    text2_->installEventFilter(this);
+}
+
+void Form1::buildMenus() {
+    struct Entry {
+        const char* caption;
+        const char* name;
+        QKeySequence shortcut;
+        std::function<void()> action;
+    };
+    struct Menu {
+        const char* caption;
+        const char* name;
+        std::vector<Entry> entries;
+    };
+    const auto page = [this](const char* address) {
+        return [this, address] { Internet::openWebPage(this, QString::fromUtf8(address)); };
+    };
+    const std::vector<Menu> menus = {
+        {"&Programm",
+         "main",
+         {{"&Hilfe", "hilfe", QKeySequence(Qt::Key_F1), [this] { showHelp(); }},
+          {"&speichern", "save", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
+          {"&exit", "exit", QKeySequence(), [this] { closeAllWindows(); }}}},
+        {"&Edit",
+         "edit",
+         {{"&ArmA.exe", "exe", QKeySequence(Qt::CTRL | Qt::Key_A),
+           [this] { showGamePathDialog(); }},
+          {"Modordner automatisch finden", "auto", QKeySequence(Qt::CTRL | Qt::Key_F),
+           [this] { findModFolders(); }}}},
+        {"&weitere Produkte",
+         "produkte",
+         {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M), page(webpages::kForumBoard)},
+          {"Taldrun", "convert", QKeySequence(Qt::CTRL | Qt::Key_L), page(webpages::kForumTopic)},
+          {"&Vellmark", "desc", QKeySequence(Qt::CTRL | Qt::Key_D), page(webpages::kForumTopic)},
+          {"&unser Clan", "clan", QKeySequence(Qt::CTRL | Qt::Key_C), page(webpages::kClanHome)}}},
+    };
+    for (const Menu& menu : menus) {
+        QMenu* shown = menuBar()->addMenu(platform::caption(std::string_view(menu.caption)));
+        shown->setObjectName(menu.name);
+        for (const Entry& entry : menu.entries) {
+            QAction* action = shown->addAction(platform::caption(std::string_view(entry.caption)));
+            action->setObjectName(entry.name);
+            if (!entry.shortcut.isEmpty()) {
+                action->setShortcut(entry.shortcut);
+                shortcutActions_.push_back(action);
+            }
+            connect(action, &QAction::triggered, this, entry.action);
+        }
+    }
+}
+
+void Form1::loadLists() {
+    auto loaded = launcher::loadSettings(settingsFolder_);
+    // On a read failure the record holds what could be read; the user learns
+    // which file failed before the window opens.
+    settings_ = std::move(loaded.value);
+    settings_.gamePath.clear();
+
+    filling_ = true;
+    list1_->clear();
+    list2_->clear();
+    for (const auto& entry : settings_.parameters)
+        appendItem(list1_, entry);
+    for (const auto& entry : settings_.modFolders)
+        appendItem(list2_, entry);
+    filling_ = false;
+
+    setWindowTitle(QStringLiteral("Sarnhold"));
+    platform::setCaption(frame1_, QStringLiteral("Edit Box"));
+    platform::setCaption(frame2_, QStringLiteral("MOD Box"));
+    platform::setCaption(command6_, QStringLiteral("Parameter hinzufügen"));
+    platform::setCaption(command4_, QStringLiteral("Parameter löschen"));
+    platform::setCaption(command8_, QStringLiteral("Modortner suchen"));
+    platform::setCaption(command3_, QStringLiteral("Modortner hinzufügen"));
+    platform::setCaption(command5_, QStringLiteral("Modortner löschen"));
+    platform::setCaption(command1_, QStringLiteral("ArmA starten"));
+    platform::setCaption(command2_, QStringLiteral("speichern && beenden"));
+    platform::setCaption(command7_, QStringLiteral("beenden"));
+    text1_->clear();
+    text2_->clear();
+
+    if (!loaded.ok())
+        showError(loaded.error);
+}
+
+void Form1::appendItem(QListWidget* view, const launcher::LauncherEntry& entry) {
+    auto* item = new QListWidgetItem(fromUtf8(entry.text));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(entry.marked ? Qt::Checked : Qt::Unchecked);
+    const bool wasFilling = filling_;
+    filling_ = true;
+    view->addItem(item);
+    filling_ = wasFilling;
+}
+
+void Form1::markChanged(QListWidgetItem* item) {
+    if (filling_)
+        return;
+    QListWidget* view = item->listWidget();
+    auto& list = view == list1_ ? settings_.parameters : settings_.modFolders;
+    const int row = view->row(item);
+    if (row >= 0 && static_cast<std::size_t>(row) < list.size())
+        list[static_cast<std::size_t>(row)].marked = item->checkState() == Qt::Checked;
+}
+
+void Form1::showError(const std::string& text) {
+    platform::messageBox(this, fromUtf8(text), kErrorTitle, platform::kMessageError);
+}
+
+void Form1::addProcedure(QLineEdit* box, QListWidget* view,
+                         std::vector<launcher::LauncherEntry>& list) {
+    const QString text = box->text();
+    if (text.isEmpty()) {
+        platform::messageBox(this, QStringLiteral("Bitten einen Namen eingeben"), kErrorTitle,
+                             platform::kMessageError);
+    } else {
+        const std::size_t before = list.size();
+        switch (launcher::addListEntry(list, toUtf8(text), launcher::maxListEntries)) {
+        case launcher::AddResult::Added:
+            appendItem(view, list.back());
+            break;
+        case launcher::AddResult::Unstorable:
+            platform::messageBox(this,
+                                 QStringLiteral("\"%1\" kann nicht aufgenommen werden: Die "
+                                                "Einstellungsdateien können nur Zeichen des "
+                                                "Zeichensatzes Windows-1252 speichern.")
+                                     .arg(text),
+                                 kErrorTitle, platform::kMessageError);
+            break;
+        case launcher::AddResult::ListFull:
+            platform::messageBox(this,
+                                 QStringLiteral("\"%1\" kann nicht aufgenommen werden: Die "
+                                                "Liste ist voll, sie fasst höchstens %2 "
+                                                "Einträge.")
+                                     .arg(text)
+                                     .arg(launcher::maxListEntries),
+                                 kErrorTitle, platform::kMessageError);
+            break;
+        default:
+            break; // a duplicate or a standard folder name: refused silently
+        }
+        // The duplicate scan walks over every entry, so the entry that was
+        // last before the addition ends up current.
+        setCurrent(view, before > 0 ? std::optional<std::size_t>(before - 1) : std::nullopt);
+    }
+    box->clear();
+    command1_->setFocus();
+}
+
+void Form1::removeCurrent(QListWidget* view, std::vector<launcher::LauncherEntry>& list) {
+    const auto current = currentOf(view);
+    const std::size_t before = list.size();
+    const auto next = launcher::removeListEntry(list, current);
+    if (list.size() == before)
+        return;
+    delete view->takeItem(static_cast<int>(*current));
+    setCurrent(view, next);
+}
+
+void Form1::makeLastCurrent() {
+    for (QListWidget* view : {list1_, list2_}) {
+        if (view->count() > 0)
+            view->setCurrentRow(view->count() - 1);
+    }
+}
+
+bool Form1::save() {
+    const launcher::Status saved = launcher::saveSettings(settingsFolder_, settings_);
+    if (!saved.ok()) {
+        showError(saved.error);
+        return false;
+    }
+    makeLastCurrent();
+    return true;
+}
+
+void Form1::startGame() {
+    const launcher::StartOutcome outcome =
+        launcher::startGame(settingsFolder_, settings_, programStart_);
+    if (outcome.ok()) {
+        closeAllWindows();
+        return;
+    }
+    // The lists were stored unless the save itself failed.
+    if (outcome.failedStep != launcher::StartStep::Save)
+        makeLastCurrent();
+    showError(outcome.error);
+}
+
+void Form1::findModFolders() {
+    const std::size_t before = settings_.modFolders.size();
+    const launcher::ModSearchOutcome outcome =
+        launcher::findModFolders(settings_.modFolders, [this] {
+            return toUtf8(browseForFolder(QStringLiteral("ArmA Hauptordner suchen."), QString(),
+                                          this, false));
+        });
+    for (std::size_t i = before; i < settings_.modFolders.size(); ++i)
+        appendItem(list2_, settings_.modFolders[i]);
+    if (!outcome.ok()) {
+        showError(outcome.error);
+        return;
+    }
+    if (!outcome.skipped.empty()) {
+        QString text = QStringLiteral("Diese Namen wurden nicht aufgenommen, weil die "
+                                      "Einstellungsdateien nur Zeichen des Zeichensatzes "
+                                      "Windows-1252 speichern können:");
+        for (const std::string& name : outcome.skipped)
+            text += QStringLiteral("\r\n") + fromUtf8(name);
+        platform::messageBox(this, text, kErrorTitle, platform::kMessageError);
+    }
+}
+
+void Form1::showHelp() {
+    const QString text = QStringLiteral(
+        "Der Sarnhold bietet dem user die möglichkeit schnell und einfach ArmA mit "
+        "verschiedenen Mods und Startparametern zu starten.\r\n"
+        "Unter Programme / exit wird das Programm beendet.\r\n"
+        "Unter Edit / ArmA.exe wird der Startpfad eingegeben.\r\n"
+        "Modordner können durch Eingabe des Namen in die Liste aufgenommen werden, oder "
+        "gelöscht werden.\r\n"
+        "Weitere Produkte enthält einige links zu anderen Tools der Kelvoran Gruppe.");
+    platform::messageBox(this, text, QStringLiteral("Hilfe"), platform::kMessageOk);
+}
+
+void Form1::showGamePathDialog() {
+    if (!form2_)
+        form2_ = std::make_unique<Form2>(settingsFolder_);
+    form2_->showDialog();
+}
+
+void Form1::closeAllWindows() {
+    if (form2_)
+        form2_->close();
+    close();
+}
+
+QString Form1::startCommandPreview() const {
+    const auto path = launcher::readGamePath(settingsFolder_);
+    if (!path.ok())
+        return fromUtf8(path.error);
+    if (path.value.empty())
+        return QStringLiteral("Kein Pfad zur ArmA.exe eingetragen (Edit / ArmA.exe).");
+    return fromUtf8(
+        launcher::buildStartCommand(path.value, settings_.parameters, settings_.modFolders));
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == command1_ && event->type() == QEvent::ToolTip) {
+        // Built at the moment it is shown, so it always names what a start would run.
+        command1_->setToolTip(startCommandPreview());
+        return false;
+    }
+    if ((watched == text1_ || watched == text2_) && event->type() == QEvent::ShortcutOverride) {
+        // The menu's shortcuts win over the text boxes' own keys (Ctrl+C opens
+        // the clan page, Ctrl+A the game path dialog).
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* action : shortcutActions_) {
+            if (action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace sarnhold

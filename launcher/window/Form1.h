@@ -1,0 +1,97 @@
+#pragma once
+// Form1: the launcher's main window. It shows the parameter list and the mod
+// folder list with their ticks, adds and removes entries, saves them, starts
+// the game and opens the game path dialog and the makers' web pages. The list
+// rules, the files and the game start are the launcher core's; this window
+// only wires them to its controls.
+
+#include "launcher/core/GameStart.h"
+#include "launcher/core/LauncherSettings.h"
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace sarnhold {
+
+class Form2;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    // `settingsFolder` holds the five settings files; the lists are loaded
+    // from it before the window is first shown.
+    explicit Form1(std::filesystem::path settingsFolder, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Closes every open window of the launcher, the game path dialog first.
+    void closeAllWindows();
+
+    // The record the lists show.
+    const launcher::LauncherSettings& settings() const { return settings_; }
+
+    // The game path dialog, once "&ArmA.exe" has created it.
+    Form2* gamePathDialog() const { return form2_.get(); }
+
+    // What "ArmA starten" would run at this moment: the game path read afresh
+    // and the ticked entries; a message instead when there is no path.
+    QString startCommandPreview() const;
+
+    // Replaces the program start of "ArmA starten" (for tests).
+    void setProgramStart(launcher::ProgramStart start) { programStart_ = std::move(start); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildMenus();
+    void loadLists();
+
+    void addProcedure(QLineEdit* box, QListWidget* view,
+                      std::vector<launcher::LauncherEntry>& list);
+    void removeCurrent(QListWidget* view, std::vector<launcher::LauncherEntry>& list);
+    bool save();
+    void startGame();
+    void findModFolders();
+    void showHelp();
+    void showGamePathDialog();
+    void markChanged(QListWidgetItem* item);
+
+    void showError(const std::string& text);
+    void appendItem(QListWidget* view, const launcher::LauncherEntry& entry);
+    void makeLastCurrent();
+
+    std::filesystem::path settingsFolder_;
+    launcher::LauncherSettings settings_;
+    launcher::ProgramStart programStart_ = launcher::startProgram;
+    std::unique_ptr<Form2> form2_;
+    bool filling_ = false;
+
+    QGroupBox* frame1_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QListWidget* list1_ = nullptr;
+    QListWidget* list2_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QPushButton* command4_ = nullptr;
+    QPushButton* command5_ = nullptr;
+    QPushButton* command6_ = nullptr;
+    QPushButton* command7_ = nullptr;
+    QPushButton* command8_ = nullptr;
+    std::vector<QAction*> shortcutActions_;
+};
+
+} // namespace sarnhold

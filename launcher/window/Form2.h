@@ -1,0 +1,38 @@
+#pragma once
+// Form2: the game path dialog. Shows the path of the game executable from the
+// game path file and stores an edited path on "OK". It does not block the main
+// window.
+
+#include <QWidget>
+
+#include <filesystem>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace sarnhold {
+
+class Form2 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Form2(std::filesystem::path settingsFolder, QWidget* parent = nullptr);
+
+    // Shows the dialog. When it is not open yet, the game path file is read
+    // afresh first; when it is, it only comes to the front.
+    void showDialog();
+
+  private:
+    void load();
+    void accept(); // "OK"
+    void search(); // "suchen"
+
+    std::filesystem::path settingsFolder_;
+    QLabel* label1_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+};
+
+} // namespace sarnhold

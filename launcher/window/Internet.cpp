@@ -1,0 +1,11 @@
+#include "Internet.h"
+
+#include "platform/window/Desktop.h"
+
+namespace sarnhold::Internet {
+
+void openWebPage(QWidget* owner, const QString& address) {
+    platform::openWebPage(owner, address);
+}
+
+} // namespace sarnhold::Internet
