@@ -44,14 +44,18 @@ std::string codePointOf(std::string_view utf8Char) {
 // Every text that goes into the file must fit the file's code page and must
 // not break its line structure.
 std::optional<Error> checkText(std::string_view text, std::string_view fieldName) {
+    bool plainAscii = true;
     for (const char ch : text) {
         const unsigned char b = static_cast<unsigned char>(ch);
+        plainAscii = plainAscii && b < 0x80;
         if (b < 0x20 || b == 0x7F)
             return Error{"Das Feld " + germanQuoted(fieldName) +
                          " enthält ein Steuerzeichen (etwa einen Zeilenumbruch oder Tabulator), "
                          "das in " +
                          std::string(kFileName) + " nicht stehen kann."};
     }
+    if (plainAscii)
+        return std::nullopt;
     const Windows1252Text converted = toWindows1252(text);
     if (converted.ok)
         return std::nullopt;
@@ -63,12 +67,17 @@ std::optional<Error> checkText(std::string_view text, std::string_view fieldName
                  " nicht gespeichert werden (Zeichensatz Windows-1252)."};
 }
 
-// Appends the class entry of one row when its count reads above 0.
+// Appends the class entry of one row when its count reads above 0. The
+// `tab` only goes into the message, after "bei „name“"; empty for none.
 std::optional<Error> appendClassEntry(std::string& out, std::string_view className,
-                                      std::string_view countText, const std::string& subject) {
+                                      std::string_view countText, std::string_view tab) {
     const NumberText count = readNumberText(countText);
-    if (count.fault)
+    if (count.fault) {
+        std::string subject = "bei " + germanQuoted(shownName(className));
+        if (!tab.empty())
+            subject += " (Reiter " + germanQuoted(tab) + ")";
         return countError(*count.fault, subject, countText);
+    }
     if (count.rounded > 0) {
         out += "   class ";
         out += className;
@@ -112,9 +121,7 @@ class Composer {
     bool classEntries(const std::array<CatalogueEntry, N>& rows,
                       const std::array<std::string, N>& counts, std::string_view tab) {
         for (std::size_t i = 0; i < N; ++i) {
-            const std::string subject = "bei " + germanQuoted(shownName(rows[i].className)) +
-                                        " (Reiter " + germanQuoted(tab) + ")";
-            if (auto error = appendClassEntry(text_, rows[i].className, counts[i], subject)) {
+            if (auto error = appendClassEntry(text_, rows[i].className, counts[i], tab)) {
                 error_ = std::move(error);
                 return false;
             }
@@ -220,8 +227,7 @@ const Error kOutOfMemory{"Nicht genug Arbeitsspeicher, um " + std::string(kFileN
 Result<std::string> formatClassEntry(std::string_view className, std::string_view countText) {
     try {
         std::string entry;
-        if (auto error = appendClassEntry(entry, className, countText,
-                                          "bei " + germanQuoted(shownName(className))))
+        if (auto error = appendClassEntry(entry, className, countText, {}))
             return *error;
         return entry;
     } catch (...) {
