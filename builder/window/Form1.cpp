@@ -1,0 +1,631 @@
+#include "builder/window/Form1.h"
+
+#include "builder/core/AmmunitionMatcher.h"
+#include "builder/core/Catalogue.h"
+#include "builder/core/Description.h"
+#include "builder/window/ClickLabel.h"
+#include "builder/window/Listbox.h"
+#include "builder/window/StackedLabel.h"
+#include "builder/window/TabControl.h"
+#include "builder/window/WebAddresses.h"
+#include "builder/window/chooseMissionKind.h"
+#include "builder/window/internet.h"
+#include "platform/window/Desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStringListModel>
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace vellmark {
+namespace {
+
+using builder::DropDownField;
+using builder::MissionKind;
+using builder::MissionSettings;
+using platform::px;
+
+constexpr int kClientWidth = 833;
+constexpr int kClientHeight = 649;
+// The stacked drop-downs of the "&Settings" tab stand this far apart, enough
+// for their 21 pixels of height and a small gap.
+constexpr int kStackDistance = 24;
+
+// The client area: paints the window's background colour, of which the margin
+// around the tab control shows. Painted rather than set in the palette, which
+// every control on the tabs would inherit.
+class ClientArea : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+    QColor colour;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), colour.isValid() ? colour : palette().color(QPalette::Window));
+    }
+};
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString joinLines(std::initializer_list<const char*> lines) {
+    QStringList joined;
+    for (const char* line : lines) {
+        joined.append(text(line));
+    }
+    return joined.join(QStringLiteral("\r\n"));
+}
+
+// Label fonts of the tabs.
+QFont headingFont() {
+    return platform::sansSerif(24, true, true);
+}
+QFont labelFont() {
+    return platform::sansSerif(12, true);
+}
+QFont smallFont() {
+    return platform::sansSerif(9.75, true);
+}
+
+// The drop-downs 1 to 10 and the record fields they show.
+struct DropDownBinding {
+    int number;
+    DropDownField field;
+    std::string MissionSettings::*member;
+};
+constexpr DropDownBinding kDropDowns[] = {
+    {1, DropDownField::Respawn, &MissionSettings::respawn},
+    {3, DropDownField::RespawnDelay, &MissionSettings::respawnDelay},
+    {2, DropDownField::RespawnVehicle, &MissionSettings::respawnVehicle},
+    {4, DropDownField::RespawnVehicleDelay, &MissionSettings::respawnVehicleDelay},
+    {5, DropDownField::MinScore, &MissionSettings::minScore},
+    {6, DropDownField::AvgScore, &MissionSettings::avgScore},
+    {7, DropDownField::MaxScore, &MissionSettings::maxScore},
+    {8, DropDownField::MinPlayers, &MissionSettings::minPlayers},
+    {9, DropDownField::MaxPlayers, &MissionSettings::maxPlayers},
+    {10, DropDownField::GameType, &MissionSettings::gameType},
+};
+
+constexpr int kFirstWeaponCombo = 11;
+constexpr int kFirstMagazineCombo = 53;
+
+// The check boxes and the flags they show.
+constexpr bool MissionSettings::*kCheckBoxes[] = {
+    nullptr,
+    &MissionSettings::disabledAI,        // Check1
+    &MissionSettings::showCompass,       // Check2
+    &MissionSettings::showGPS,           // Check3
+    &MissionSettings::showWatch,         // Check4
+    &MissionSettings::showRadio,         // Check5
+    &MissionSettings::showMap,           // Check6
+    &MissionSettings::showNotePad,       // Check7
+    &MissionSettings::showDeBriefing,    // Check8
+    &MissionSettings::onLoadMissionTime, // Check9
+    &MissionSettings::onLoadIntroTime,   // Check10
+};
+
+QLabel* makeLabel(QWidget* page, const QString& name, const QString& caption, const QFont& font) {
+    auto* label = new QLabel(page);
+    label->setObjectName(name);
+    label->setFont(font);
+    platform::setCaption(label, caption);
+    label->adjustSize();
+    return label;
+}
+
+QCheckBox* makeCheckBox(QWidget* page, int number, const QString& accessibleName) {
+    auto* box = new QCheckBox(page);
+    box->setObjectName(QStringLiteral("Check%1").arg(number));
+    box->setFixedSize(px(17), px(17));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QLineEdit* makeTextBox(QWidget* page, const char* name, const char* startText,
+                       const QString& accessibleName) {
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedSize(px(137), px(19));
+    box->setText(text(startText));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QString missionKindStatusUnset() {
+    return joinLines({"Missionsart nicht bestimmt", "Bitte zuerst Missions Typ wählen."});
+}
+
+QLabel* makeStatusLabel(QWidget* page, int index) {
+    auto* label = new QLabel(page);
+    label->setObjectName(platform::arrayName("Label31", index));
+    label->setFont(platform::sansSerif(13.5, true, true));
+    label->setFixedSize(px(713), px(73));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    platform::setCaption(label, missionKindStatusUnset());
+    return label;
+}
+
+QString respawnTypeLines(const char* first) {
+    return joinLines({first, "0 kein Respawn.", "1 Respawn als Möwe.", "2 Respawn am Todesplatz.",
+                      "3 Respawn an einem gesetzten Marker.",
+                      "4 Respawn in der Gruppe, wenn eine als spielbar gekennzeichnete",
+                      "   Einheit vorhanden ist.",
+                      "5 Respawn in einer freien Einheit der selben Seite, wenn eine weitere",
+                      "   Einheit als spielbar gekennzeichnet ist."});
+}
+
+QString respawnDelayLines() {
+    return joinLines({"Hier wird die Zeit bis zum Respawn vereinbart.",
+                      "Der Zeitwert wird in Sekunden eingegeben."});
+}
+
+} // namespace
+
+Form1::Form1(DropDowns fill) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vellmark v 1.4"));
+    setFont(platform::sansSerif());
+
+    client_ = new ClientArea(this);
+    client_->setObjectName(QStringLiteral("Form1Client"));
+    client_->setFixedSize(px(kClientWidth), px(kClientHeight));
+    setCentralWidget(client_);
+
+    tabs_ = new TabControl(client_);
+    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    tabs_->setGeometry(px(8), px(8), px(817), px(633));
+    tabs_->tabBar()->setExpanding(true);
+    static constexpr const char* kTabCaptions[] = {"&Missions Typ", "&Waffen",     "&Munition",
+                                                   "&Settings",     "&Ausrüstung", "&Respawn"};
+    QWidget* pages[6];
+    for (int i = 0; i < 6; ++i) {
+        pages[i] = new QWidget;
+        pages[i]->setObjectName(QStringLiteral("SSTab1Page%1").arg(i));
+        tabs_->addTab(pages[i], text(kTabCaptions[i]));
+    }
+    pageOrigin_ = tabs_->pageOrigin();
+
+    buildMissionTypeTab(pages[0]);
+    buildWeaponsTab(pages[1]);
+    buildMagazinesTab(pages[2]);
+    buildSettingsTab(pages[3]);
+    buildEquipmentTab(pages[4]);
+    buildRespawnTab(pages[5]);
+    buildMenus();
+    fillDropDowns(fill);
+    followControls();
+
+    hideForUnsetMissionKind(*this);
+    tabs_->setCurrentIndex(0);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Form1::~Form1() = default;
+
+QPoint Form1::onTab(int x, int y) const {
+    return QPoint(px(x), px(y)) - pageOrigin_;
+}
+
+QComboBox* Form1::combo(int number) const {
+    return number > 0 && number < static_cast<int>(combos_.size()) ? combos_[number] : nullptr;
+}
+
+QComboBox* Form1::addDropDown(QWidget* page, int number, int x, int y, int width,
+                              const QString& accessibleName) {
+    auto* box = new QComboBox(page);
+    box->setObjectName(QStringLiteral("Combo%1").arg(number));
+    box->setEditable(true);
+    // A typed text stays in the edit field; the offered entries never change.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // The size is fixed, so the drop-down need not measure all its entries.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(3);
+    box->setGeometry(QRect(onTab(x, y), QSize(px(width), px(21))));
+    box->setAccessibleName(accessibleName);
+    combos_[number] = box;
+    return box;
+}
+
+void Form1::buildMissionTypeTab(QWidget* page) {
+    auto button = [&](const char* name, QString caption, int x, int y, int w, int h,
+                      const QFont& font) {
+        auto* b = new QPushButton(page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(font);
+        platform::setCaption(b, caption);
+        b->setGeometry(QRect(onTab(x, y), QSize(px(w), px(h))));
+        return b;
+    };
+    const QFont big = platform::sansSerif(24, true, true);
+    auto* single =
+        button("Command2", joinLines({"Singelplayer", "Mission"}), 136, 64, 249, 313, big);
+    auto* multi = button("Command3", joinLines({"Multiplayer", "Mission"}), 424, 64, 249, 313, big);
+    auto* writeMulti =
+        button("Command4", joinLines({"Multiplayer Missionsdescription.ext", "erzeugen"}), 280, 432,
+               249, 81, font());
+    auto* writeSingle =
+        button("Command5", joinLines({"Singelplayer Missionsdescription.ext", "erzeugen"}), 280,
+               432, 249, 81, font());
+    connect(single, &QPushButton::clicked, this,
+            [this] { chooseMissionKind(*this, MissionKind::Singleplayer); });
+    connect(multi, &QPushButton::clicked, this,
+            [this] { chooseMissionKind(*this, MissionKind::Multiplayer); });
+    connect(writeMulti, &QPushButton::clicked, this,
+            [this] { writeDescription(MissionKind::Multiplayer); });
+    connect(writeSingle, &QPushButton::clicked, this,
+            [this] { writeDescription(MissionKind::Singleplayer); });
+}
+
+namespace {
+
+template <std::size_t Rows, std::size_t Headings>
+void addCatalogueLabels(QWidget* page, const std::array<builder::CatalogueEntry, Rows>& rows,
+                        const std::array<builder::CategoryHeading, Headings>& headings,
+                        const char* rowLabel, const std::function<QPoint(int, int)>& onTab) {
+    for (const builder::CategoryHeading& heading : headings) {
+        const QByteArray name(heading.controlName.data(),
+                              static_cast<qsizetype>(heading.controlName.size()));
+        const QString objectName =
+            heading.controlIndex < 0 ? QString::fromLatin1(name)
+                                     : platform::arrayName(name.constData(), heading.controlIndex);
+        QLabel* label = makeLabel(page, objectName, text(heading.text),
+                                  platform::sansSerif(heading.pointSize, true, heading.italic));
+        label->move(onTab(heading.at.x, heading.at.y));
+    }
+    for (std::size_t i = 0; i < Rows; ++i) {
+        QLabel* label = makeLabel(page, platform::arrayName(rowLabel, static_cast<int>(i)),
+                                  text(rows[i].className), platform::sansSerif(8.25, true));
+        label->move(onTab(rows[i].labelAt.x, rows[i].labelAt.y));
+    }
+}
+
+} // namespace
+
+void Form1::buildWeaponsTab(QWidget* page) {
+    const auto at = [this](int x, int y) { return onTab(x, y); };
+    addCatalogueLabels(page, builder::catalogueWeapons, builder::catalogueWeaponHeadings, "Label27",
+                       at);
+    for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
+        const builder::CatalogueEntry& row = builder::catalogueWeapons[i];
+        addDropDown(page, kFirstWeaponCombo + static_cast<int>(i), row.dropDownAt.x,
+                    row.dropDownAt.y, builder::kCountDropDownWidth, text(row.className).trimmed());
+    }
+}
+
+void Form1::buildMagazinesTab(QWidget* page) {
+    const auto at = [this](int x, int y) { return onTab(x, y); };
+    addCatalogueLabels(page, builder::catalogueMagazines, builder::catalogueMagazineHeadings,
+                       "Label29", at);
+    for (std::size_t j = 0; j < builder::kMagazineRows; ++j) {
+        const builder::CatalogueEntry& row = builder::catalogueMagazines[j];
+        // Combo75 would reach one pixel into the "Pistolen" heading of the
+        // next column; one pixel to the left it stands clear of it.
+        const int x = row.countSelector == "Combo75" ? row.dropDownAt.x - 1 : row.dropDownAt.x;
+        addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x, row.dropDownAt.y,
+                    builder::kCountDropDownWidth, text(row.className).trimmed());
+    }
+    auto* match = new QPushButton(page);
+    match->setObjectName(QStringLiteral("Command1"));
+    platform::setCaption(match, joinLines({"Muniton an Waffen", "anpassen"}));
+    match->setGeometry(QRect(onTab(672, 584), QSize(px(105), px(33))));
+    connect(match, &QPushButton::clicked, this, &Form1::matchAmmunitionClicked);
+}
+
+void Form1::buildSettingsTab(QWidget* page) {
+    auto label = [&](const char* name, QString caption, const QFont& font, int x, int y) {
+        QLabel* l = makeLabel(page, QString::fromLatin1(name), caption, font);
+        l->move(onTab(x, y));
+        return l;
+    };
+    auto stacked = [&](const char* name, QString caption, int x, int y) {
+        auto* l = new StackedLabel(px(kStackDistance), page);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(smallFont());
+        platform::setCaption(l, caption);
+        l->adjustSize();
+        l->move(onTab(x, y));
+        return l;
+    };
+    label("Label15", text("Settings Missionsstart"), headingFont(), 168, 64);
+    label("Label16", text("Punkte"), labelFont(), 200, 128);
+    label("Label17", text("für die Bewertung"), smallFont(), 200, 152);
+    stacked("Label25", joinLines({"Min", "Mittel", "Max"}), 368, 128);
+    addDropDown(page, 5, 432, 128, 57, text("Punkte Min"));
+    addDropDown(page, 6, 432, 128 + kStackDistance, 57, text("Punkte Mittel"));
+    addDropDown(page, 7, 432, 128 + 2 * kStackDistance, 57, text("Punkte Max"));
+    label("Label18", text("Beschreibung"), labelFont(), 200, 224);
+    label("Label19", text("Typ der Mission"), smallFont(), 200, 248);
+    addDropDown(page, 10, 432, 224, 57, text("Beschreibung"));
+    label("Label20", text("Sielerzahl"), labelFont(), 200, 296);
+    stacked("Label26", joinLines({"Min", "Max"}), 368, 296);
+    addDropDown(page, 8, 432, 296, 57, text("Sielerzahl Min"));
+    addDropDown(page, 9, 432, 296 + kStackDistance, 57, text("Sielerzahl Max"));
+
+    label("Label21", text("Missions Text"), labelFont(), 200, 368);
+    makeTextBox(page, "Text1", "Mission Fallschirmspringer", text("Missions Text"))
+        ->move(onTab(328, 368));
+    label("Label22", text("Zeit Anzeige"), labelFont(), 200, 392);
+    QCheckBox* missionTime = makeCheckBox(page, 9, text("Zeit Anzeige"));
+    missionTime->setAccessibleDescription(text("Missions Text"));
+    missionTime->move(onTab(328, 392));
+    label("Label23", text("Intro Text"), labelFont(), 200, 432);
+    makeTextBox(page, "Text2", "Intro Fallschirmspringer", text("Intro Text"))
+        ->move(onTab(368, 432));
+    label("Label24", text("Zeit Anzeige"), labelFont(), 200, 456);
+    QCheckBox* introTime = makeCheckBox(page, 10, text("Zeit Anzeige"));
+    introTime->setAccessibleDescription(text("Intro Text"));
+    introTime->move(onTab(368, 456));
+
+    makeStatusLabel(page, 2)->move(onTab(56, 520));
+}
+
+void Form1::buildEquipmentTab(QWidget* page) {
+    makeLabel(page, QStringLiteral("Label7"), text("Ausrüstung für die Spieler"), headingFont())
+        ->move(onTab(200, 64));
+    static constexpr const char* kItems[] = {"Compass", "GPS",     "Watch",     "Radio",
+                                             "Map",     "NotePad", "DeBriefing"};
+    for (int k = 0; k < 7; ++k) {
+        const int y = 136 + 56 * k;
+        makeLabel(page, QStringLiteral("Label%1").arg(8 + k), text(kItems[k]), labelFont())
+            ->move(onTab(264, y));
+        makeCheckBox(page, 2 + k, text(kItems[k]))->move(onTab(392, y));
+    }
+    makeStatusLabel(page, 1)->move(onTab(40, 528));
+}
+
+void Form1::buildRespawnTab(QWidget* page) {
+    makeLabel(page, QStringLiteral("Label1"), text("Respawn"), headingFont())->move(onTab(312, 56));
+    struct Row {
+        int label;
+        const char* caption;
+        int combo; // 0: the check box
+    };
+    static constexpr Row kRows[] = {
+        {2, "Respawn Unit Typ", 1},     {3, "Respawndelay Unit", 3}, {4, "Respawn Vehicle Typ", 2},
+        {5, "Respawndelay Vehicle", 4}, {6, "disabled AI", 0},
+    };
+    int y = 136;
+    for (const Row& row : kRows) {
+        auto* label = new ClickLabel(page);
+        label->setObjectName(QStringLiteral("Label%1").arg(row.label));
+        label->setFont(labelFont());
+        platform::setCaption(label, text(row.caption));
+        label->adjustSize();
+        label->move(onTab(208, y));
+        connect(label, &ClickLabel::clicked, this, [this, n = row.label] { showHelp(n); });
+        if (row.combo > 0) {
+            addDropDown(page, row.combo, 432, y, 65, text(row.caption));
+        } else {
+            makeCheckBox(page, 1, text(row.caption))->move(onTab(432, y));
+        }
+        y += 72;
+    }
+    makeStatusLabel(page, 0)->move(onTab(48, 496));
+}
+
+void Form1::buildMenus() {
+    QMenu* mainMenu = menuBar()->addMenu(text("Programm"));
+    mainMenu->setObjectName(QStringLiteral("main"));
+    QAction* info = mainMenu->addAction(text("&Info"));
+    info->setObjectName(QStringLiteral("info"));
+    info->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction* exit = mainMenu->addAction(text("Beenden"));
+    exit->setObjectName(QStringLiteral("exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+
+    QMenu* editMenu = menuBar()->addMenu(text("&Edit"));
+    editMenu->setObjectName(QStringLiteral("edit"));
+    QAction* help = editMenu->addAction(text("&Hilfe online"));
+    help->setObjectName(QStringLiteral("help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+
+    // Also on the window itself, so the shortcuts work wherever the focus is.
+    addActions({info, exit, help});
+    connect(info, &QAction::triggered, this, &Form1::showInfo);
+    connect(exit, &QAction::triggered, this, &Form1::close);
+    connect(help, &QAction::triggered, this,
+            [this] { internet::openWebPage(this, QString::fromLatin1(kHelpForumAddress)); });
+}
+
+void Form1::fillDropDowns(DropDowns fill) {
+    if (fill == DropDowns::Empty) {
+        return;
+    }
+    auto entriesOf = [](const builder::ValueList& list) {
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(list.entries.size()));
+        for (const std::string& entry : list.entries) {
+            entries.append(QString::fromStdString(entry));
+        }
+        return entries;
+    };
+    // One model per distinct list of entries when the drop-downs share them.
+    std::map<QStringList, QStringListModel*> shared;
+    auto fillOne = [&](int number, DropDownField field) {
+        const builder::ValueList list = builder::valueList(field);
+        const QStringList entries = entriesOf(list);
+        if (fill == DropDowns::EachList) {
+            Listbox::fill(combos_[number], entries, list.startIndex);
+            return;
+        }
+        QStringListModel*& model = shared[entries];
+        if (!model) {
+            model = new QStringListModel(entries, this);
+        }
+        Listbox::share(combos_[number], model, list.startIndex);
+    };
+    for (const DropDownBinding& binding : kDropDowns) {
+        fillOne(binding.number, binding.field);
+    }
+    // The count lists are asked for once; their 85 drop-downs take the same
+    // entries.
+    const builder::ValueList magazines = builder::valueList(DropDownField::MagazineCount);
+    const builder::ValueList weapons = builder::valueList(DropDownField::WeaponCount);
+    const QStringList magazineEntries = entriesOf(magazines);
+    const QStringList weaponEntries = entriesOf(weapons);
+    QStringListModel* magazineModel = nullptr;
+    QStringListModel* weaponModel = nullptr;
+    if (fill == DropDowns::SharedModel) {
+        magazineModel = new QStringListModel(magazineEntries, this);
+        weaponModel = new QStringListModel(weaponEntries, this);
+    }
+    for (std::size_t j = 0; j < builder::kMagazineRows; ++j) {
+        QComboBox* box = combos_[kFirstMagazineCombo + static_cast<int>(j)];
+        if (magazineModel) {
+            Listbox::share(box, magazineModel, magazines.startIndex);
+        } else {
+            Listbox::fill(box, magazineEntries, magazines.startIndex);
+        }
+    }
+    for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
+        QComboBox* box = combos_[kFirstWeaponCombo + static_cast<int>(i)];
+        if (weaponModel) {
+            Listbox::share(box, weaponModel, weapons.startIndex);
+        } else {
+            Listbox::fill(box, weaponEntries, weapons.startIndex);
+        }
+    }
+}
+
+void Form1::followControls() {
+    // The record follows every edit at once, so the core always sees what the
+    // controls show.
+    for (const DropDownBinding& binding : kDropDowns) {
+        std::string* field = &(settings_.*binding.member);
+        connect(combos_[binding.number], &QComboBox::editTextChanged, this,
+                [field](const QString& value) { *field = value.toStdString(); });
+    }
+    for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
+        std::string* field = &settings_.weaponCounts[i];
+        connect(combos_[kFirstWeaponCombo + static_cast<int>(i)], &QComboBox::editTextChanged, this,
+                [field](const QString& value) { *field = value.toStdString(); });
+    }
+    for (std::size_t j = 0; j < builder::kMagazineRows; ++j) {
+        std::string* field = &settings_.magazineCounts[j];
+        connect(combos_[kFirstMagazineCombo + static_cast<int>(j)], &QComboBox::editTextChanged,
+                this, [field](const QString& value) { *field = value.toStdString(); });
+    }
+    for (int n = 1; n <= 10; ++n) {
+        bool* flag = &(settings_.*kCheckBoxes[n]);
+        auto* box = findChild<QCheckBox*>(QStringLiteral("Check%1").arg(n));
+        connect(box, &QCheckBox::toggled, this, [flag](bool on) { *flag = on; });
+    }
+    connect(findChild<QLineEdit*>(QStringLiteral("Text1")), &QLineEdit::textChanged, this,
+            [this](const QString& value) { settings_.onLoadMission = value.toStdString(); });
+    connect(findChild<QLineEdit*>(QStringLiteral("Text2")), &QLineEdit::textChanged, this,
+            [this](const QString& value) { settings_.onLoadIntro = value.toStdString(); });
+}
+
+QColor Form1::backgroundColour() const {
+    return static_cast<const ClientArea*>(client_)->colour;
+}
+
+void Form1::setBackgroundColour(const QColor& colour) {
+    static_cast<ClientArea*>(client_)->colour = colour;
+    client_->update();
+}
+
+void Form1::showText(QComboBox* dropDown, const QString& value) {
+    const int index = dropDown->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        dropDown->setCurrentIndex(index);
+    }
+    // Also where the entry was selected already but a typed text is showing.
+    dropDown->setEditText(value);
+}
+
+void Form1::matchAmmunitionClicked() {
+    // Matched on a copy: a rejected input leaves every count as it was.
+    MissionSettings matched = settings_;
+    const builder::Status status = builder::matchAmmunition(matched);
+    if (!status.ok()) {
+        platform::messageBox(this, text(status.error().message), text("Fehler"),
+                             platform::kMessageError);
+        return;
+    }
+    for (std::size_t j = 0; j < builder::kMagazineRows; ++j) {
+        showText(combos_[kFirstMagazineCombo + static_cast<int>(j)],
+                 text(matched.magazineCounts[j]));
+    }
+    settings_.magazineCounts = matched.magazineCounts;
+}
+
+void Form1::writeDescription(MissionKind kind) {
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::current_path(failed);
+    if (failed) {
+        platform::messageBox(this,
+                             text("Der Arbeitsordner ist nicht erreichbar.\r\n"
+                                  "description.ext wurde nicht geschrieben."),
+                             text("Fehler"), platform::kMessageError);
+        return;
+    }
+    const builder::Status status = builder::writeDescriptionFile(settings_, kind, folder);
+    if (!status.ok()) {
+        platform::messageBox(this, text(status.error().message), text("Fehler"),
+                             platform::kMessageError);
+    }
+}
+
+void Form1::showHelp(int labelNumber) {
+    QString title;
+    QString body;
+    switch (labelNumber) {
+    case 2:
+        title = text("Respawn Unit Typ");
+        body = respawnTypeLines("Hier wird die Art des Respawn für Units vereinbart.");
+        break;
+    case 3:
+        title = text("Respawndelay Unit");
+        body = respawnDelayLines();
+        break;
+    case 4:
+        title = text("Respawn Vehicle Typ");
+        body = respawnTypeLines("Hier wird die Art des Respawn für Vehicle vereinbart.");
+        break;
+    case 5:
+        title = text("Respawndelay Vehicle");
+        body = respawnDelayLines();
+        break;
+    default:
+        title = text("disabledAI ");
+        body = joinLines({"Hier wird vereinbart ob die nicht besetzten Slots von der AI.",
+                          "besetzt werden oder nicht.", "gewählt = AI off."});
+        break;
+    }
+    platform::messageBox(this, body, title, platform::kMessageOk);
+}
+
+void Form1::showInfo() {
+    platform::messageBox(
+        this,
+        joinLines({"Tool v 1.4",
+                   "Neben unseren Anleitungen gibt es vom Kelvoran Team noch weitere Werke:",
+                   "Dieses Tools (erzeugen der Steuerdateien für eine Mission),",
+                   "Sarnhold (Startparameter, Modortner verwalltung),",
+                   "Inselwerk (Bearbeiten von Inseln),", "und viele kleine andere Sachen.",
+                   "Wir hoffen es gefällt euch.", "Euer Kelvoran Team"}),
+        text("Info"), platform::kMessageOk);
+}
+
+} // namespace vellmark

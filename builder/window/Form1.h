@@ -1,0 +1,78 @@
+#pragma once
+// The main window `Form1`: six tabs holding every input of the mission
+// description, the menus, the help boxes and the buttons that run the core.
+
+#include "builder/core/MissionSettings.h"
+
+#include <QColor>
+#include <QMainWindow>
+
+#include <array>
+
+class QComboBox;
+
+namespace vellmark {
+
+class TabControl;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    // How the drop-downs get their entries. The window always uses the
+    // quicker of the two ways that fill them; the others exist so that the
+    // cost of filling can be measured against a window whose drop-downs stay
+    // empty (whose record then no longer matches what it shows).
+    enum class DropDowns {
+        EachList,    // every drop-down gets its own entries, added in one go
+        SharedModel, // drop-downs with equal lists share one list model
+        Empty,       // nothing is filled
+    };
+    static constexpr DropDowns kFill = DropDowns::EachList;
+
+    explicit Form1(DropDowns fill = kFill);
+    ~Form1() override;
+
+    // The inputs as the controls show them.
+    const builder::MissionSettings& settings() const { return settings_; }
+    builder::MissionSettings& settings() { return settings_; }
+
+    // The colour of the client area around the tab control. An invalid colour
+    // stands for the system's dialog colour.
+    QColor backgroundColour() const;
+    void setBackgroundColour(const QColor& colour);
+
+    // The drop-down `Combo<number>`, 1 to 95.
+    QComboBox* combo(int number) const;
+
+    // Shows `text` as the count drop-down's text: selects the entry with that
+    // text, or puts the text into the edit field where no entry has it.
+    static void showText(QComboBox* dropDown, const QString& text);
+
+  private:
+    void buildMissionTypeTab(QWidget* page);
+    void buildWeaponsTab(QWidget* page);
+    void buildMagazinesTab(QWidget* page);
+    void buildSettingsTab(QWidget* page);
+    void buildEquipmentTab(QWidget* page);
+    void buildRespawnTab(QWidget* page);
+    void buildMenus();
+    void fillDropDowns(DropDowns fill);
+    void followControls();
+
+    void matchAmmunitionClicked();
+    void writeDescription(builder::MissionKind kind);
+    void showHelp(int labelNumber);
+    void showInfo();
+
+    QComboBox* addDropDown(QWidget* page, int number, int x, int y, int width,
+                           const QString& accessibleName);
+    QPoint onTab(int x, int y) const;
+
+    builder::MissionSettings settings_;
+    QWidget* client_ = nullptr;
+    TabControl* tabs_ = nullptr;
+    QPoint pageOrigin_;
+    std::array<QComboBox*, 96> combos_{};
+};
+
+} // namespace vellmark

@@ -1,0 +1,39 @@
+#include "builder/window/Listbox.h"
+
+#include <QComboBox>
+#include <QStringListModel>
+
+namespace vellmark::Listbox {
+namespace {
+
+QStringList series(int first, int step, int count) {
+    QStringList texts;
+    texts.reserve(count > 0 ? count : 0);
+    for (int k = 0; k < count; ++k) {
+        texts.append(
+            QString::number(static_cast<long long>(first) + static_cast<long long>(k) * step));
+    }
+    return texts;
+}
+
+} // namespace
+
+void fillFromZero(QComboBox* list, int step, int count, int selectedIndex) {
+    fill(list, series(0, step, count), selectedIndex);
+}
+
+void fillFromStep(QComboBox* list, int step, int count, int selectedIndex) {
+    fill(list, series(step, step, count), selectedIndex);
+}
+
+void fill(QComboBox* list, const QStringList& entries, int selectedIndex) {
+    list->addItems(entries);
+    list->setCurrentIndex(selectedIndex);
+}
+
+void share(QComboBox* list, QStringListModel* shared, int selectedIndex) {
+    list->setModel(shared);
+    list->setCurrentIndex(selectedIndex);
+}
+
+} // namespace vellmark::Listbox

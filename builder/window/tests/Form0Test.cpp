@@ -1,0 +1,96 @@
+// The splash window and the start-up sequence it runs.
+#include "builder/window/Form0.h"
+
+#include "WindowTestSupport.h"
+#include "platform/window/Desktop.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace vellmark {
+namespace {
+
+using testing::control;
+
+Form1* loadedMainWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<Form1*>(top)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+struct WaitSeen {
+    double seconds;
+    bool splashVisible;
+    bool greeting;
+    bool mainLoaded;
+    bool mainVisible;
+};
+
+TEST(Form0, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
+    platform::DesktopRecorder desktop;
+    std::vector<WaitSeen> waits;
+    Form0* splash = nullptr;
+    Form0 form([&](double seconds) {
+        Form1* main = loadedMainWindow();
+        waits.push_back({seconds, splash->isVisible(), splash->greetingDrawn(), main != nullptr,
+                         main != nullptr && main->isVisible()});
+    });
+    splash = &form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("&H000000FF&"));
+    EXPECT_EQ(form.size(), QSize(593, 333));
+    EXPECT_EQ(control(form, "Image1")->geometry(), QRect(-24, -48, 800, 600));
+    EXPECT_EQ(control<QLabel>(form, "Label1")->text(), QStringLiteral("Vellmark"));
+    EXPECT_EQ(control<QLabel>(form, "Label1")->pos(), QPoint(168, 64));
+    EXPECT_EQ(control<QLabel>(form, "Label2")->text(), QStringLiteral("v1.4"));
+    EXPECT_EQ(control<QLabel>(form, "Label2")->pos(), QPoint(280, 120));
+
+    std::unique_ptr<Form1> main = form.load();
+
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_EQ(waits[0].seconds, 1.0);
+    EXPECT_TRUE(waits[0].splashVisible);
+    EXPECT_FALSE(waits[0].greeting);
+    EXPECT_FALSE(waits[0].mainLoaded);
+    EXPECT_EQ(waits[1].seconds, 1.0);
+    EXPECT_TRUE(waits[1].greeting);
+    EXPECT_FALSE(waits[1].mainLoaded);
+    EXPECT_EQ(waits[2].seconds, 2.5);
+    EXPECT_TRUE(waits[2].splashVisible);
+    EXPECT_TRUE(waits[2].mainLoaded);
+    EXPECT_FALSE(waits[2].mainVisible); // loaded unseen
+
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(control<QTabWidget>(*main, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(testing::combo(*main, 95)->count(), 201);
+}
+
+TEST(Form0, GreetingIsDrawnOntoTheSplash) {
+    Form0 form([](double) {});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage before = form.grab().toImage();
+    form.drawGreeting();
+    const QImage after = form.grab().toImage();
+    // The line stands right of and below (247, 167) and nowhere else.
+    int changedInside = 0;
+    int changedOutside = 0;
+    const QRect line(247, 167, 200, 20);
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++(line.contains(x, y) ? changedInside : changedOutside);
+            }
+        }
+    }
+    EXPECT_GT(changedInside, 50);
+    EXPECT_EQ(changedOutside, 0);
+}
+
+} // namespace
+} // namespace vellmark

@@ -1,0 +1,111 @@
+// Where the controls stand: at their places measured from the tab control's
+// top left corner, every one below the tabs and inside its tab, none covering
+// another, for each mission type.
+#include "WindowTestSupport.h"
+
+#include "builder/window/chooseMissionKind.h"
+#include "platform/window/Desktop.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace vellmark {
+namespace {
+
+using builder::MissionKind;
+using testing::control;
+
+class LayoutTest : public ::testing::TestWithParam<MissionKind> {
+  protected:
+    void SetUp() override {
+        if (GetParam() != MissionKind::Unset) {
+            chooseMissionKind(window, GetParam());
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    platform::DesktopRecorder desktop;
+    Form1 window;
+};
+
+TEST_P(LayoutTest, ControlsStayInsideTheirTabBelowTheTabRowAndApart) {
+    auto* tabs = control<QTabWidget>(window, "SSTab1");
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        QWidget* page = tabs->widget(t);
+        SCOPED_TRACE(tabs->tabText(t).toStdString());
+        EXPECT_GE(page->mapTo(tabs, QPoint(0, 0)).y(), tabs->tabBar()->geometry().bottom());
+        QList<QWidget*> shown;
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isHidden()) {
+                shown.append(child);
+            }
+        }
+        for (QWidget* child : shown) {
+            EXPECT_TRUE(page->rect().contains(child->geometry()))
+                << child->objectName().toStdString() << " is cut at the tab's edge";
+            if (qobject_cast<QLabel*>(child)) { // labels show their whole text
+                EXPECT_GE(child->width(), child->sizeHint().width())
+                    << child->objectName().toStdString();
+                EXPECT_GE(child->height(), child->sizeHint().height())
+                    << child->objectName().toStdString();
+            }
+        }
+        for (qsizetype a = 0; a < shown.size(); ++a) {
+            for (qsizetype b = a + 1; b < shown.size(); ++b) {
+                EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                    << shown[a]->objectName().toStdString() << " and "
+                    << shown[b]->objectName().toStdString() << " overlap";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, LayoutTest,
+                         ::testing::Values(MissionKind::Unset, MissionKind::Singleplayer,
+                                           MissionKind::Multiplayer),
+                         [](const auto& info) {
+                             return info.param == MissionKind::Unset ? std::string("NoneChosen")
+                                    : info.param == MissionKind::Singleplayer
+                                        ? std::string("Singleplayer")
+                                        : std::string("Multiplayer");
+                         });
+
+TEST(WindowGeometry, ControlsStandAtTheirPlacesOnTheTabControl) {
+    platform::DesktopRecorder desktop;
+    Form1 window;
+    chooseMissionKind(window, MissionKind::Multiplayer);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* tabs = control<QTabWidget>(window, "SSTab1");
+    EXPECT_EQ(window.centralWidget()->size(), QSize(833, 649));
+    EXPECT_EQ(tabs->geometry(), QRect(8, 8, 817, 633));
+
+    struct Place {
+        const char* name;
+        int x, y, width, height; // width 0: sized to its text
+    };
+    const Place places[] = {
+        {"Command2", 136, 64, 249, 313},  {"Command4", 280, 432, 249, 81},
+        {"Combo11", 152, 72, 57, 21},     {"Label27(0)", 48, 80, 0, 0},
+        {"Label28(10)", 416, 400, 0, 0},  {"Combo52", 664, 312, 57, 21},
+        {"Combo95", 504, 552, 57, 21},    {"Label30(17)", 216, 464, 0, 0},
+        {"Command1", 672, 584, 105, 33},  {"Label31(2)", 56, 520, 713, 73},
+        {"Label31(0)", 48, 496, 713, 73}, {"Combo1", 432, 136, 65, 21},
+        {"Check1", 432, 424, 17, 17},     {"Check8", 392, 472, 17, 17},
+        {"Text2", 368, 432, 137, 19},     {"Combo5", 432, 128, 57, 21},
+        {"Label25", 368, 128, 0, 0},      {"Label1", 312, 56, 0, 0},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        QWidget* w = control(window, QString::fromLatin1(p.name));
+        EXPECT_EQ(w->mapTo(tabs, QPoint(0, 0)), QPoint(p.x, p.y));
+        if (p.width > 0) {
+            EXPECT_EQ(w->size(), QSize(p.width, p.height));
+        }
+    }
+}
+
+} // namespace
+} // namespace vellmark
