@@ -1,1 +1,85 @@
-int main(){}
+// Takes the screenshots of vellmark's windows: the splash, and each of the six
+// tabs with no mission type, singleplayer and multiplayer chosen. Meant to run
+// under Xvfb; writes PNG files into the folder given as its one argument.
+#include "builder/window/Form0.h"
+#include "builder/window/Form1.h"
+#include "builder/window/MapPicture.h"
+#include "builder/window/chooseMissionKind.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+void settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 150) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// What the screen shows of `window`, as the window system drew it; the
+// widget's own rendering where the screen cannot be read.
+bool save(QWidget& window, const QString& path) {
+    settle();
+    QPixmap shot;
+    if (QScreen* screen = window.screen();
+        screen && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        shot = screen->grabWindow(window.winId());
+    }
+    if (shot.isNull()) {
+        shot = window.grab();
+    }
+    const bool saved = shot.save(path);
+    std::printf("%s %s\n", saved ? "geschrieben:" : "FEHLER beim Schreiben:", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(vellmark::programIcon());
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/vellmark");
+    QDir().mkpath(folder);
+    bool ok = true;
+
+    vellmark::Form0 splash([](double) {});
+    splash.show();
+    QTest::qWaitForWindowExposed(&splash);
+    splash.drawGreeting();
+    ok &= save(splash, folder + QStringLiteral("/splash.png"));
+    splash.close();
+
+    vellmark::Form1 window;
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    const std::pair<const char*, builder::MissionKind> kinds[] = {
+        {"ohne-typ", builder::MissionKind::Unset},
+        {"singleplayer", builder::MissionKind::Singleplayer},
+        {"multiplayer", builder::MissionKind::Multiplayer},
+    };
+    const char* tabNames[] = {"missions-typ", "waffen",      "munition",
+                              "settings",     "ausruestung", "respawn"};
+    for (const auto& [kindName, kind] : kinds) {
+        if (kind != builder::MissionKind::Unset) {
+            vellmark::chooseMissionKind(window, kind);
+        }
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            ok &= save(
+                window,
+                QStringLiteral("%1/%2-%3-%4.png").arg(folder, kindName).arg(t).arg(tabNames[t]));
+        }
+    }
+    return ok ? 0 : 1;
+}
