@@ -8,6 +8,8 @@
 
 #include "launcher/core/ModFolders.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QEvent>
 #include <QGroupBox>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStringList>
 
 namespace sarnhold {
 
@@ -68,6 +71,28 @@ void setCurrent(QListWidget* view, std::optional<std::size_t> row) {
         view->setCurrentRow(static_cast<int>(*row));
     else
         view->setCurrentRow(-1);
+}
+
+// Reads one list and its marks file as far as they can be read: a list file
+// that cannot be read gives no entries, a marks file that cannot be read no
+// marks. Each failure is added to `errors`.
+void loadReadable(const std::filesystem::path& folder, std::string_view listName,
+                  std::string_view marksName, std::vector<launcher::LauncherEntry>& list,
+                  std::vector<std::string>& errors) {
+    const auto texts = launcher::readFields(folder / listName);
+    if (!texts.ok()) {
+        errors.push_back(texts.error);
+        return;
+    }
+    for (std::size_t i = 1; i < texts.value.size(); ++i)
+        list.push_back({texts.value[i], false});
+    const auto marks = launcher::readFields(folder / marksName);
+    if (!marks.ok()) {
+        errors.push_back(marks.error);
+        return;
+    }
+    for (std::size_t k = 0; k < list.size() && k + 1 < marks.value.size(); ++k)
+        list[k].marked = marks.value[k + 1] == "1";
 }
 
 } // namespace
@@ -207,9 +232,20 @@ void Form1::buildMenus() {
 
 void Form1::loadLists() {
     auto loaded = launcher::loadSettings(settingsFolder_);
-    // On a read failure the record holds what could be read; the user learns
-    // which file failed before the window opens.
-    settings_ = std::move(loaded.value);
+    std::vector<std::string> errors;
+    if (loaded.ok()) {
+        settings_ = std::move(loaded.value);
+    } else {
+        // A file that cannot be read must not cost the lists of the others:
+        // the window opens with whatever can be read, and says which file failed.
+        settings_ = {};
+        loadReadable(settingsFolder_, launcher::parametersFileName,
+                     launcher::parameterMarksFileName, settings_.parameters, errors);
+        loadReadable(settingsFolder_, launcher::modFoldersFileName,
+                     launcher::modFolderMarksFileName, settings_.modFolders, errors);
+        if (errors.empty())
+            errors.push_back(loaded.error);
+    }
     settings_.gamePath.clear();
 
     filling_ = true;
@@ -235,8 +271,14 @@ void Form1::loadLists() {
     text1_->clear();
     text2_->clear();
 
-    if (!loaded.ok())
-        showError(loaded.error);
+    if (!errors.empty()) {
+        QString text;
+        for (const std::string& error : errors)
+            text += fromUtf8(error) + QStringLiteral("\r\n");
+        text += QStringLiteral("Der Sarnhold zeigt, was gelesen werden konnte. Beim nächsten "
+                               "Speichern wird die Datei ersetzt.");
+        platform::messageBox(this, text, kErrorTitle, platform::kMessageError);
+    }
 }
 
 void Form1::appendItem(QListWidget* view, const launcher::LauncherEntry& entry) {
@@ -350,11 +392,28 @@ void Form1::findModFolders() {
             return toUtf8(browseForFolder(QStringLiteral("ArmA Hauptordner suchen."), QString(),
                                           this, false));
         });
+    // The search appends without a limit; what a full list cannot take is
+    // taken off again and named, so the files never hold more than they can read.
+    QStringList overflow;
+    const std::size_t keep = std::max(before, launcher::maxListEntries);
+    while (settings_.modFolders.size() > keep) {
+        overflow.prepend(fromUtf8(settings_.modFolders.back().text));
+        settings_.modFolders.pop_back();
+    }
     for (std::size_t i = before; i < settings_.modFolders.size(); ++i)
         appendItem(list2_, settings_.modFolders[i]);
     if (!outcome.ok()) {
         showError(outcome.error);
         return;
+    }
+    if (!overflow.isEmpty()) {
+        platform::messageBox(
+            this,
+            QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Diese Namen "
+                           "wurden nicht aufgenommen:\r\n")
+                    .arg(launcher::maxListEntries) +
+                overflow.join(QStringLiteral("\r\n")),
+            kErrorTitle, platform::kMessageError);
     }
     if (!outcome.skipped.empty()) {
         QString text = QStringLiteral("Diese Namen wurden nicht aufgenommen, weil die "

@@ -1,1 +1,648 @@
+// The launcher's main window, driven through its real controls on the
+// offscreen platform, over a temporary settings folder.
+#include "launcher/window/Form1.h"
+#include "WindowTestSupport.h"
+#include "launcher/window/Dateisuche.h"
+#include "launcher/window/Form2.h"
+#include "launcher/window/WebPages.h"
+#include "platform/window/Desktop.h"
+
+#include "launcher/core/LauncherSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace sarnhold;
+using sarnhold::testing::crlfLines;
+using sarnhold::testing::SettingsFolder;
+
+namespace {
+
+// The fixture "lists" as the files hold it: three parameters, the first and
+// the last ticked, and two mod folders, the second ticked.
+const std::string kParameters =
+    "//ArmA Parameter\r\n-nosplash\r\n-name=J\xe4ger\r\n-world=empty\r\n";
+const std::string kParameterMarks = "//ArmA parameterlog\r\n1\r\n0\r\n1\r\n";
+const std::string kMods = "//Modortner\r\n@ACE\r\n@CBA\r\n";
+const std::string kModMarks = "//Modortnerlog\r\n0\r\n1\r\n";
+
+class Form1Test : public ::testing::Test {
+  public:
+    void SetUp() override { folder.copyFixture("lists"); }
+    void TearDown() override { setFolderBrowserHandler({}); }
+
+    Form1& open() {
+        window = std::make_unique<Form1>(folder.path());
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    template <typename T> T* child(const char* name) const {
+        auto* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    QListWidget* list(const char* name) const { return child<QListWidget>(name); }
+    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
+    QAction* action(const char* name) const { return child<QAction>(name); }
+
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    // Types `text` key by key, letters outside ASCII included.
+    static void type(QWidget* widget, const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    // Types `text` into a box and presses Enter, or clicks `addButton`.
+    void add(const char* box, const QString& text, const char* addButton = nullptr) const {
+        QLineEdit* line = edit(box);
+        line->setFocus();
+        type(line, text);
+        if (addButton)
+            click(addButton);
+        else
+            QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    void clickItem(const char* name, int row) const {
+        QListWidget* view = list(name);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualItemRect(view->item(row)).center());
+    }
+
+    void clickCheckBox(const char* name, int row) const {
+        QListWidget* view = list(name);
+        const QRect rect = view->visualItemRect(view->item(row));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() + rect.height() / 2, rect.center().y()));
+    }
+
+    static QStringList texts(const QListWidget* view) {
+        QStringList result;
+        for (int i = 0; i < view->count(); ++i)
+            result << view->item(i)->text();
+        return result;
+    }
+    static std::vector<bool> ticks(const QListWidget* view) {
+        std::vector<bool> result;
+        for (int i = 0; i < view->count(); ++i)
+            result.push_back(view->item(i)->checkState() == Qt::Checked);
+        return result;
+    }
+
+    void expectFilesUnchanged() const {
+        EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
+        EXPECT_EQ(folder.read("settingsarmalog.log"), kParameterMarks);
+        EXPECT_EQ(folder.read("settingsmod.log"), kMods);
+        EXPECT_EQ(folder.read("settingsmodlog.log"), kModMarks);
+    }
+
+    // Makes the next save fail: the mod folder file, written first, becomes a folder.
+    void blockSaving() const {
+        std::filesystem::remove(folder.file("settingsmod.log"));
+        std::filesystem::create_directory(folder.file("settingsmod.log"));
+    }
+
+    SettingsFolder folder;
+    platform::DesktopRecorder desktop;
+    std::unique_ptr<Form1> window;
+};
+
+} // namespace
+
+TEST_F(Form1Test, OpensWithTheListsTheirTicksAndTheCaptions) {
+    open();
+    EXPECT_EQ(window->windowTitle(), "Sarnhold");
+    EXPECT_EQ(texts(list("List1")), QStringList({"-nosplash", "-name=Jäger", "-world=empty"}));
+    EXPECT_EQ(ticks(list("List1")), std::vector<bool>({true, false, true}));
+    EXPECT_EQ(texts(list("List2")), QStringList({"@ACE", "@CBA"}));
+    EXPECT_EQ(ticks(list("List2")), std::vector<bool>({false, true}));
+    EXPECT_TRUE(edit("Text1")->text().isEmpty());
+    EXPECT_TRUE(edit("Text2")->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), button("Command1"));
+    EXPECT_TRUE(desktop.messages.empty());
+
+    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), "Edit Box");
+    EXPECT_EQ(child<QGroupBox>("Frame2")->title(), "MOD Box");
+    const std::vector<std::pair<const char*, const char*>> captions = {
+        {"Command1", "ArmA starten"},
+        {"Command2", "speichern && beenden"},
+        {"Command3", "Modortner hinzufügen"},
+        {"Command4", "Parameter löschen"},
+        {"Command5", "Modortner löschen"},
+        {"Command6", "Parameter hinzufügen"},
+        {"Command7", "beenden"},
+        {"Command8", "Modortner suchen"}};
+    for (const auto& [name, caption] : captions)
+        EXPECT_EQ(button(name)->text(), QString::fromUtf8(caption)) << name;
+    EXPECT_TRUE(button("Command1")->font().bold());
+}
+
+TEST_F(Form1Test, TickingAnEntryChangesItsMarkUntilTheNextSave) {
+    open();
+    clickCheckBox("List2", 0);
+    clickCheckBox("List1", 0);
+    EXPECT_EQ(ticks(list("List2")), std::vector<bool>({true, true}));
+    EXPECT_TRUE(window->settings().modFolders[0].marked);
+    EXPECT_FALSE(window->settings().parameters[0].marked);
+    expectFilesUnchanged();
+}
+
+namespace {
+
+struct AddWay {
+    const char* name;
+    const char* box;    // the text box typed into
+    const char* list;   // the list it adds to
+    const char* button; // the add button; nullptr for the Enter key
+};
+
+class AddProcedure : public Form1Test, public ::testing::WithParamInterface<AddWay> {};
+
+} // namespace
+
+TEST_P(AddProcedure, AddsNewTextsAndRefusesEmptyDuplicateAndStandardNames) {
+    const AddWay& way = GetParam();
+    open();
+    QListWidget* view = list(way.list);
+    const QStringList before = texts(view);
+    const QString existing = before.first();
+
+    add(way.box, "Neu 1", way.button);
+    EXPECT_EQ(texts(view), before + QStringList{"Neu 1"});
+    EXPECT_EQ(view->item(view->count() - 1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(view->currentRow(), before.size() - 1) << "the entry last before the addition";
+    EXPECT_TRUE(edit(way.box)->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), button("Command1"));
+
+    // Blanks are a text like any other.
+    add(way.box, "  ", way.button);
+    EXPECT_EQ(texts(view).last(), "  ");
+
+    for (const QString& refused : {existing, QStringLiteral("Missions"), QStringLiteral("Keys")}) {
+        SCOPED_TRACE(refused.toStdString());
+        const QStringList now = texts(view);
+        add(way.box, refused, way.button);
+        EXPECT_EQ(texts(view), now);
+        EXPECT_TRUE(edit(way.box)->text().isEmpty());
+        EXPECT_EQ(view->currentRow(), now.size() - 1);
+    }
+    EXPECT_TRUE(desktop.messages.empty()) << "refused names are refused silently";
+
+    add(way.box, "missions", way.button);
+    EXPECT_EQ(texts(view).last(), "missions");
+
+    const QStringList now = texts(view);
+    add(way.box, "", way.button);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "Bitten einen Namen eingeben");
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
+    EXPECT_EQ(texts(view), now);
+    EXPECT_EQ(QApplication::focusWidget(), button("Command1"));
+    expectFilesUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form1, AddProcedure,
+    ::testing::Values(AddWay{"EnterInText2", "Text2", "List1", nullptr},
+                      AddWay{"ParameterHinzufuegen", "Text2", "List1", "Command6"},
+                      AddWay{"EnterInText1", "Text1", "List2", nullptr},
+                      AddWay{"ModortnerHinzufuegen", "Text1", "List2", "Command3"}),
+    [](const ::testing::TestParamInfo<AddWay>& info) { return info.param.name; });
+
+TEST_F(Form1Test, RefusesTextsTheFilesCannotHoldWithAMessage) {
+    open();
+    add("Text1", QString::fromUtf8("@Ωmega"));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
+    EXPECT_TRUE(desktop.messages[0].text.contains("Windows-1252"));
+    EXPECT_EQ(texts(list("List2")), QStringList({"@ACE", "@CBA"}));
+    EXPECT_TRUE(edit("Text1")->text().isEmpty());
+
+    // The euro sign has its byte in Windows-1252.
+    add("Text2", QString::fromUtf8("-name=€uro"));
+    EXPECT_EQ(texts(list("List1")).last(), QString::fromUtf8("-name=€uro"));
+    EXPECT_EQ(desktop.messages.size(), 1u);
+}
+
+TEST_F(Form1Test, AListTakes999EntriesAndRefusesThe1000thWithAMessage) {
+    std::vector<std::string> lines{"//ArmA Parameter"};
+    for (int i = 1; i <= 999; ++i)
+        lines.push_back("-p" + std::to_string(i));
+    folder.write("settingsarma.log", crlfLines(lines));
+    open();
+    EXPECT_EQ(list("List1")->count(), 999);
+    add("Text2", "-p1000");
+    EXPECT_EQ(list("List1")->count(), 999);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.contains("999"));
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+}
+
+TEST_F(Form1Test, DeletingRemovesTheCurrentEntryAndNothingWithoutOne) {
+    open();
+    ASSERT_EQ(list("List1")->currentRow(), -1);
+    click("Command4");
+    EXPECT_EQ(list("List1")->count(), 3);
+
+    clickItem("List1", 2);
+    click("Command4");
+    EXPECT_EQ(texts(list("List1")), QStringList({"-nosplash", "-name=Jäger"}));
+    EXPECT_EQ(list("List1")->currentRow(), 1) << "the new last entry";
+    clickItem("List1", 0);
+    click("Command4");
+    EXPECT_EQ(texts(list("List1")), QStringList({"-name=Jäger"}));
+    EXPECT_EQ(list("List1")->currentRow(), 0) << "the entry that moved up";
+    click("Command4");
+    EXPECT_EQ(list("List1")->count(), 0);
+    EXPECT_EQ(list("List1")->currentRow(), -1);
+    click("Command4");
+    EXPECT_TRUE(window->settings().parameters.empty());
+    EXPECT_EQ(window->settings().modFolders.size(), 2u);
+}
+
+TEST_F(Form1Test, AfterAnAdditionDeletingRemovesTheEntryThatWasLastBefore) {
+    open();
+    add("Text1", "@neu");
+    click("Command5");
+    EXPECT_EQ(texts(list("List2")), QStringList({"@ACE", "@neu"}));
+    EXPECT_EQ(list("List2")->currentRow(), 1);
+    ASSERT_EQ(window->settings().modFolders.size(), 2u);
+    EXPECT_EQ(window->settings().modFolders[1].text, "@neu");
+}
+
+TEST_F(Form1Test, SaveStoresListsAndTicksAndMakesTheLastEntriesCurrent) {
+    open();
+    add("Text2", "-cpuCount=4");
+    clickCheckBox("List1", 3);
+    clickCheckBox("List2", 1);
+    clickItem("List2", 0);
+    action("save")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(folder.read("settingsarma.log"),
+              "//ArmA Parameter\r\n-nosplash\r\n-name=J\xe4ger\r\n-world=empty\r\n-cpuCount=4\r\n");
+    EXPECT_EQ(folder.read("settingsarmalog.log"), "//ArmA parameterlog\r\n1\r\n0\r\n1\r\n1\r\n");
+    EXPECT_EQ(folder.read("settingsmod.log"), kMods);
+    EXPECT_EQ(folder.read("settingsmodlog.log"), "//Modortnerlog\r\n0\r\n0\r\n");
+    EXPECT_EQ(list("List1")->currentRow(), 3);
+    EXPECT_EQ(list("List2")->currentRow(), 1);
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(Form1Test, EndingWithoutSavingLeavesTheFilesAsTheyWere) {
+    const std::vector<std::pair<const char*, std::function<void(Form1Test&)>>> ways = {
+        {"beenden", [](Form1Test& t) { t.click("Command7"); }},
+        {"&exit", [](Form1Test& t) { t.action("exit")->trigger(); }},
+        {"title bar", [](Form1Test& t) { t.window->close(); }},
+    };
+    for (const auto& [name, end] : ways) {
+        SCOPED_TRACE(name);
+        open();
+        add("Text1", "@neu");
+        clickCheckBox("List1", 1);
+        action("exe")->trigger();
+        end(*this);
+        EXPECT_FALSE(window->isVisible());
+        expectFilesUnchanged();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.file("Pfad.log").string())));
+    }
+}
+
+TEST_F(Form1Test, SpeichernUndBeendenStoresTheChangesAndClosesEveryWindow) {
+    open();
+    add("Text1", "@neu");
+    clickCheckBox("List2", 2);
+    action("exe")->trigger();
+    ASSERT_TRUE(window->gamePathDialog()->isVisible());
+    click("Command2");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->gamePathDialog()->isVisible());
+    EXPECT_EQ(folder.read("settingsmod.log"), "//Modortner\r\n@ACE\r\n@CBA\r\n@neu\r\n");
+    EXPECT_EQ(folder.read("settingsmodlog.log"), "//Modortnerlog\r\n0\r\n1\r\n1\r\n");
+    EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
+}
+
+TEST_F(Form1Test, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEveryWindow) {
+    // A stand-in for the game that writes its arguments, one a line.
+    const std::filesystem::path game = folder.file("spiel");
+    const std::filesystem::path written = folder.file("argumente");
+    folder.write("spiel", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                              written.string() + ".tmp\"\nmv \"" + written.string() + ".tmp\" \"" +
+                              written.string() + "\"\n");
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    folder.write("Pfad.log", game.string() + "\r\n");
+
+    open();
+    add("Text1", "@Neu Mod");
+    clickCheckBox("List2", 2);
+    action("exe")->trigger();
+    click("Command1");
+
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->gamePathDialog()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(written); }, 10000));
+    EXPECT_EQ(folder.read("argumente"), "-nosplash\n-world=empty\n-mod=@CBA\n-mod=@Neu\nMod\n");
+    EXPECT_EQ(folder.read("settingsmod.log"), "//Modortner\r\n@ACE\r\n@CBA\r\n@Neu Mod\r\n");
+}
+
+namespace {
+
+struct StartFailure {
+    const char* name;
+    const char* pathFile; // content of Pfad.log; nullptr for none
+    const char* named;    // part of the message
+};
+
+class ArmAStartenFails : public Form1Test, public ::testing::WithParamInterface<StartFailure> {};
+
+} // namespace
+
+TEST_P(ArmAStartenFails, SaysSoAndStaysOpenWithTheListsSaved) {
+    if (GetParam().pathFile)
+        folder.write("Pfad.log", GetParam().pathFile);
+    open();
+    add("Text2", "-neu");
+    click("Command1");
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
+    EXPECT_TRUE(desktop.messages[0].text.contains(GetParam().named))
+        << desktop.messages[0].text.toStdString();
+    EXPECT_EQ(texts(list("List1")).last(), "-neu");
+    EXPECT_NE(folder.read("settingsarma.log").find("-neu\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form1, ArmAStartenFails,
+    ::testing::Values(StartFailure{"NoPathFile", nullptr, "kein Pfad"},
+                      StartFailure{"EmptyPath", "\r\n", "kein Pfad"},
+                      StartFailure{"MissingProgram", "/gibt/es/nicht/ArmA.exe\r\n", "ArmA.exe"}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
+
+TEST_F(Form1Test, AFailedSaveIsReportedAndNeverFollowedByAnExit) {
+    const std::vector<std::pair<const char*, std::function<void(Form1Test&)>>> ways = {
+        {"speichern && beenden", [](Form1Test& t) { t.click("Command2"); }},
+        {"&speichern", [](Form1Test& t) { t.action("save")->trigger(); }},
+        {"ArmA starten", [](Form1Test& t) { t.click("Command1"); }},
+    };
+    folder.write("Pfad.log", "/bin/true\r\n");
+    for (const auto& [name, save] : ways) {
+        SCOPED_TRACE(name);
+        desktop.messages.clear();
+        open();
+        add("Text2", "-neu");
+        clickItem("List2", 0);
+        blockSaving();
+        save(*this);
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].title, "Fehler");
+        EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
+        EXPECT_TRUE(desktop.messages[0].text.contains("settingsmod.log"))
+            << desktop.messages[0].text.toStdString();
+        EXPECT_EQ(texts(list("List1")).last(), "-neu");
+        EXPECT_EQ(list("List1")->currentRow(), 2) << "current entries as they were";
+        EXPECT_EQ(list("List2")->currentRow(), 0);
+        EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
+        std::filesystem::remove(folder.file("settingsmod.log"));
+        folder.write("settingsmod.log", kMods);
+    }
+}
+
+TEST_F(Form1Test, AnUnreadableFileIsReportedAndTheRestIsShown) {
+    std::filesystem::remove(folder.file("settingsmodlog.log"));
+    std::filesystem::create_directory(folder.file("settingsmodlog.log"));
+    open();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(desktop.messages[0].text.contains("settingsmodlog.log"))
+        << desktop.messages[0].text.toStdString();
+    EXPECT_EQ(texts(list("List1")), QStringList({"-nosplash", "-name=Jäger", "-world=empty"}));
+    EXPECT_EQ(ticks(list("List1")), std::vector<bool>({true, false, true}));
+    EXPECT_EQ(texts(list("List2")), QStringList({"@ACE", "@CBA"}));
+    EXPECT_EQ(ticks(list("List2")), std::vector<bool>({false, false}));
+}
+
+namespace {
+
+// A game folder as the mod folder search finds it.
+class ModFolderSearch : public Form1Test {
+  protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        game = QDir::cleanPath(QString::fromStdString(folder.file("ArmA").string()));
+        for (const char* name : {"AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions",
+                                 "Templates", "@ACE", "@Neu", "addons", "Mod.1.2", ".versteckt"})
+            ASSERT_TRUE(QDir(game).mkpath(name));
+        for (const char* name : {"readme", "ArmA.exe"}) {
+            QFile file(game + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        setFolderBrowserHandler([this](const FolderBrowseRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+    }
+
+    QString game;
+    QString answer;
+    std::vector<FolderBrowseRequest> requests;
+};
+
+} // namespace
+
+TEST_F(ModFolderSearch, AddsTheNamesWithoutDotThatAreNoStandardFolders) {
+    open();
+    answer = game;
+    click("Command8");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "ArmA Hauptordner suchen.");
+    EXPECT_TRUE(requests[0].initialFolder.isEmpty());
+    EXPECT_EQ(requests[0].owner, window.get());
+    EXPECT_FALSE(requests[0].includeFiles);
+    EXPECT_FALSE(requests[0].statusLine);
+    EXPECT_TRUE(requests[0].rootFolder.isEmpty());
+    const QStringList found{"@ACE", "@CBA", "@Neu", "addons", "readme"};
+    EXPECT_EQ(texts(list("List2")), found);
+    EXPECT_EQ(ticks(list("List2")), std::vector<bool>({false, true, false, false, false}));
+    EXPECT_EQ(window->settings().modFolders.size(), 5u);
+
+    // The menu entry does the same; a second search adds nothing.
+    action("auto")->trigger();
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(texts(list("List2")), found);
+
+    answer.clear(); // cancelled
+    click("Command8");
+    EXPECT_EQ(texts(list("List2")), found);
+    EXPECT_TRUE(desktop.messages.empty());
+    expectFilesUnchanged();
+}
+
+TEST_F(ModFolderSearch, NamesTheFilesCannotHoldAreNamedInOneMessage) {
+    for (const char* name : {"@Ωmega", "@Жук"})
+        ASSERT_TRUE(QDir(game).mkpath(QString::fromUtf8(name)));
+    open();
+    answer = game;
+    click("Command8");
+    EXPECT_EQ(texts(list("List2")), QStringList({"@ACE", "@CBA", "@Neu", "addons", "readme"}));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("@Ωmega")));
+    EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("@Жук")));
+}
+
+TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
+    std::vector<std::string> lines{"//Modortner"};
+    for (int i = 1; i <= 997; ++i)
+        lines.push_back("@m" + std::to_string(i));
+    folder.write("settingsmod.log", crlfLines(lines));
+    open();
+    answer = game;
+    click("Command8");
+    EXPECT_EQ(list("List2")->count(), 999);
+    EXPECT_EQ(window->settings().modFolders.size(), 999u);
+    // Found in the order "@ACE", "@Neu", "addons", "readme": two still fit.
+    EXPECT_EQ(texts(list("List2")).mid(997), QStringList({"@ACE", "@Neu"}));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(desktop.messages[0].text.endsWith("999 Einträge. Diese Namen wurden nicht "
+                                                  "aufgenommen:\naddons\nreadme"))
+        << desktop.messages[0].text.toStdString();
+}
+
+TEST_F(Form1Test, HelpShowsFiveLinesTitledHilfe) {
+    open();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Hilfe");
+    EXPECT_EQ(desktop.messages[0].style, platform::kMessageOk);
+    const QStringList lines = desktop.messages[0].text.split('\n');
+    EXPECT_EQ(lines,
+              QStringList({"Der Sarnhold bietet dem user die möglichkeit schnell und einfach ArmA "
+                           "mit verschiedenen Mods und Startparametern zu starten.",
+                           "Unter Programme / exit wird das Programm beendet.",
+                           "Unter Edit / ArmA.exe wird der Startpfad eingegeben.",
+                           "Modordner können durch Eingabe des Namen in die Liste aufgenommen "
+                           "werden, oder gelöscht werden.",
+                           "Weitere Produkte enthält einige links zu anderen Tools der Kelvoran "
+                           "Gruppe."}));
+}
+
+namespace {
+
+class MenuShortcut;
+
+struct Shortcut {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* focus; // the control that has the focus, nullptr for "ArmA starten"
+    std::function<void(MenuShortcut&)> check;
+};
+
+class MenuShortcut : public Form1Test, public ::testing::WithParamInterface<Shortcut> {
+  public:
+    void SetUp() override {
+        Form1Test::SetUp();
+        setFolderBrowserHandler([this](const FolderBrowseRequest&) {
+            ++searches;
+            return QString();
+        });
+    }
+
+    void opened(const char* address) const {
+        ASSERT_EQ(desktop.openedAddresses.size(), 1u);
+        EXPECT_EQ(desktop.openedAddresses[0], QString::fromLatin1(address));
+    }
+
+    int searches = 0;
+};
+
+} // namespace
+
+TEST_P(MenuShortcut, WorksAsAClickAlsoInATextBox) {
+    const Shortcut& shortcut = GetParam();
+    open();
+    QWidget* target = button("Command1");
+    if (shortcut.focus) {
+        target = edit(shortcut.focus);
+        target->setFocus();
+        QTest::keyClicks(target, "x");
+    }
+    QTest::keyClick(target, shortcut.key, shortcut.modifiers);
+    shortcut.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form1, MenuShortcut,
+    ::testing::Values(Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
+                               [](MenuShortcut& t) {
+                                   ASSERT_EQ(t.desktop.messages.size(), 1u);
+                                   EXPECT_EQ(t.desktop.messages[0].title, "Hilfe");
+                               }},
+                      Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
+                               [](MenuShortcut& t) {
+                                   // Saving makes the last entry of each list current.
+                                   EXPECT_EQ(t.list("List1")->currentRow(), 2);
+                                   EXPECT_EQ(t.list("List2")->currentRow(), 1);
+                                   EXPECT_TRUE(t.window->isVisible());
+                               }},
+                      Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",
+                               [](MenuShortcut& t) {
+                                   ASSERT_NE(t.window->gamePathDialog(), nullptr);
+                                   EXPECT_TRUE(t.window->gamePathDialog()->isVisible());
+                                   EXPECT_EQ(t.edit("Text1")->text(), "x");
+                               }},
+                      Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
+                               [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
+                      Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
+                               [](MenuShortcut& t) { t.opened(webpages::kForumBoard); }},
+                      Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
+                               [](MenuShortcut& t) { t.opened(webpages::kForumTopic); }},
+                      Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
+                               [](MenuShortcut& t) { t.opened(webpages::kForumTopic); }},
+                      Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
+                               [](MenuShortcut& t) { t.opened(webpages::kClanHome); }}),
+    [](const ::testing::TestParamInfo<Shortcut>& info) { return info.param.name; });
+
+TEST_F(Form1Test, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
+    open();
+    QPushButton* start = button("Command1");
+    const auto toolTip = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), start->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(start, &event);
+        return start->toolTip();
+    };
+    EXPECT_TRUE(toolTip().contains("Kein Pfad"));
+
+    folder.write("Pfad.log", "C:/Spiele/ArmA/ArmA.exe\r\n");
+    EXPECT_EQ(toolTip(), "C:/Spiele/ArmA/ArmA.exe -nosplash -world=empty -mod=@CBA");
+    clickCheckBox("List2", 0);
+    folder.write("Pfad.log", "D:/ArmA/ArmA.exe\r\n");
+    EXPECT_EQ(toolTip(), "D:/ArmA/ArmA.exe -nosplash -world=empty -mod=@ACE -mod=@CBA");
+    expectFilesUnchanged();
+}

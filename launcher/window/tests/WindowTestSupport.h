@@ -58,6 +58,15 @@ class SettingsFolder {
         write(marksName, crlfLines(markLines));
     }
 
+    // Copies the files of tests/data/<fixture> into the folder.
+    void copyFixture(std::string_view fixture) const {
+        const std::filesystem::path from =
+            std::filesystem::path(LAUNCHER_WINDOW_TEST_DATA) / fixture;
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            std::filesystem::copy_file(entry.path(), path() / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
   private:
     QTemporaryDir dir_;
 };
