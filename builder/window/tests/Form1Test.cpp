@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,7 +27,7 @@ using testing::typeInto;
 const QString kUnsetStatus =
     QString::fromUtf8("Missionsart nicht bestimmt\nBitte zuerst Missions Typ wählen.");
 
-class Form1Test : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
   protected:
     testing::InTemporaryFolder folder;
     platform::DesktopRecorder desktop;
@@ -53,7 +54,7 @@ class Form1Test : public ::testing::Test {
     }
 };
 
-TEST_F(Form1Test, StartsOnTheMissionTypeTabWithOnlyTheTwoTypeButtonsAndHeadings) {
+TEST_F(MainWindowTest, StartsOnTheMissionTypeTabWithOnlyTheTwoTypeButtonsAndHeadings) {
     const auto* tabs = control<QTabWidget>(window, QStringLiteral("SSTab1"));
     EXPECT_EQ(tabs->currentIndex(), 0);
     ASSERT_EQ(tabs->count(), 6);
@@ -90,7 +91,7 @@ struct DropDownStart {
     const char* text;
 };
 
-TEST_F(Form1Test, DropDownsOfferTheirListsAndShowTheStartEntries) {
+TEST_F(MainWindowTest, DropDownsOfferTheirListsAndShowTheStartEntries) {
     const DropDownStart table[] = {
         {1, 6, "0", "5", "0"},           {2, 6, "0", "5", "0"},      {3, 601, "0", "600", "0"},
         {4, 601, "0", "600", "0"},       {5, 101, "0", "100", "2"},  {6, 101, "0", "100", "4"},
@@ -118,7 +119,7 @@ TEST_F(Form1Test, DropDownsOfferTheirListsAndShowTheStartEntries) {
               QStringLiteral("Intro Fallschirmspringer"));
 }
 
-TEST_F(Form1Test, RecordFollowsEveryEditAndTypedTextsNeverBecomeEntries) {
+TEST_F(MainWindowTest, RecordFollowsEveryEditAndTypedTextsNeverBecomeEntries) {
     click(button("Command3"));
     QComboBox* delay = combo(window, 3);
     typeInto(delay, QStringLiteral("777"));
@@ -173,7 +174,7 @@ struct WriteCase {
     const char* golden;
 };
 
-class WriteButtonTest : public Form1Test, public ::testing::WithParamInterface<WriteCase> {};
+class WriteButtonTest : public MainWindowTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteButtonTest, WritesTheGoldenFileIntoTheWorkingFolder) {
     const WriteCase& c = GetParam();
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(, WriteButtonTest,
                                                      "Command5", "singleplayer_example.ext"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form1Test, MatchingAmmunitionShowsTheNewMagazineCounts) {
+TEST_F(MainWindowTest, MatchingAmmunitionShowsTheNewMagazineCounts) {
     // Capped by four players; the unfed HandGrenade row keeps a typed count.
     click(button("Command3"));
     typeInto(combo(window, 9), QStringLiteral("4"));
@@ -221,7 +222,7 @@ TEST_F(Form1Test, MatchingAmmunitionShowsTheNewMagazineCounts) {
     EXPECT_EQ(combo(window, 53)->currentIndex(), 48);
 }
 
-TEST_F(Form1Test, MatchingWorksBeforeAnyMissionTypeIsChosen) {
+TEST_F(MainWindowTest, MatchingWorksBeforeAnyMissionTypeIsChosen) {
     typeInto(combo(window, 11), QStringLiteral("3")); // M16A2, one player at most
     click(button("Command1"));
     EXPECT_EQ(combo(window, 53)->currentText(), QStringLiteral("12"));
@@ -234,7 +235,7 @@ struct HelpCase {
     int lines;
 };
 
-TEST_F(Form1Test, RespawnLabelsShowTheirHelpBoxes) {
+TEST_F(MainWindowTest, RespawnLabelsShowTheirHelpBoxes) {
     click(button("Command3"));
     const HelpCase table[] = {
         {2, "Respawn Unit Typ", "Hier wird die Art des Respawn für Units vereinbart.", 9},
@@ -272,7 +273,7 @@ TEST_F(Form1Test, RespawnLabelsShowTheirHelpBoxes) {
                                 "besetzt werden oder nicht.\ngewählt = AI off."));
 }
 
-TEST_F(Form1Test, MenusShowInfoOpenTheHelpForumAndCarryTheirShortcuts) {
+TEST_F(MainWindowTest, MenusShowInfoOpenTheHelpForumAndCarryTheirShortcuts) {
     EXPECT_EQ(action("info")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     EXPECT_EQ(action("exit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
     EXPECT_EQ(action("help")->shortcut(), QKeySequence(QStringLiteral("F1")));
@@ -305,7 +306,7 @@ TEST_F(Form1Test, MenusShowInfoOpenTheHelpForumAndCarryTheirShortcuts) {
     EXPECT_TRUE(desktop.openedAddresses.front().startsWith(QStringLiteral("https://")));
 }
 
-TEST_F(Form1Test, BeendenClosesTheWindowAndWritesNothing) {
+TEST_F(MainWindowTest, BeendenClosesTheWindowAndWritesNothing) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     click(button("Command3"));
@@ -316,7 +317,7 @@ TEST_F(Form1Test, BeendenClosesTheWindowAndWritesNothing) {
     EXPECT_TRUE(desktop.messages.empty());
 }
 
-TEST_F(Form1Test, EveryInputIsNamedByTheLabelBesideIt) {
+TEST_F(MainWindowTest, EveryInputIsNamedByTheLabelBesideIt) {
     for (QWidget* input : window.findChildren<QWidget*>()) {
         if (qobject_cast<QComboBox*>(input) || qobject_cast<QCheckBox*>(input) ||
             (qobject_cast<QLineEdit*>(input) &&
@@ -341,7 +342,33 @@ struct ErrorCase {
     bool readOnlyFolder;
 };
 
-class CoreErrorTest : public Form1Test, public ::testing::WithParamInterface<ErrorCase> {};
+// A folder where description.ext should go: no user, root included, can
+// replace it with a file.
+TEST_F(MainWindowTest, AFolderInTheFilesPlaceIsReportedAndLeftAlone) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("description.ext")));
+    click(button("Command3"));
+    click(button("Command4"));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages.front().title, QStringLiteral("Fehler"));
+    EXPECT_EQ(desktop.messages.front().style, platform::kMessageError);
+    EXPECT_TRUE(QFileInfo(folder.file("description.ext")).isDir());
+    EXPECT_EQ(folder.entries(), QStringList({"description.ext"}));
+}
+
+TEST_F(MainWindowTest, AWorkingFolderThatIsGoneIsReported) {
+    const QString gone = folder.file(QStringLiteral("weg"));
+    ASSERT_TRUE(QDir().mkdir(gone));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir().rmdir(gone));
+    click(button("Command2"));
+    click(button("Command5"));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages.front().title, QStringLiteral("Fehler"));
+    EXPECT_EQ(desktop.messages.front().style, platform::kMessageError);
+    EXPECT_TRUE(folder.entries().isEmpty());
+}
+
+class CoreErrorTest : public MainWindowTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(CoreErrorTest, IsShownAndNothingIsWrittenOrChanged) {
     const ErrorCase& c = GetParam();
