@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -67,50 +68,175 @@ std::string fileText(const std::filesystem::path& file) {
     return germanQuoted(file.string());
 }
 
-// A file that exists but cannot be read must never look like an empty one.
-Result<std::string> readBytes(const std::filesystem::path& file) {
-    Result<std::string> result;
+// A whole file in memory. It uses the caller's room when the file fits, so
+// that loading the settings at start touches the heap only for the entries.
+class FileBytes {
+  public:
+    FileBytes() = default;
+    FileBytes(char* room, std::size_t roomSize) : data_(room), capacity_(roomSize) {}
+
+    std::string_view view() const { return {data_, size_}; }
+    char* data() { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    void setSize(std::size_t size) { size_ = size; }
+    void clear() { size_ = 0; }
+
+    // Room for at least `capacity` bytes, keeping those already read.
+    void reserve(std::size_t capacity) {
+        if (capacity <= capacity_)
+            return;
+        std::unique_ptr<char[]> larger(new char[capacity]); // left uninitialised
+        if (size_ > 0)
+            std::memcpy(larger.get(), data_, size_);
+        heap_ = std::move(larger);
+        data_ = heap_.get();
+        capacity_ = capacity;
+    }
+
+  private:
+    std::unique_ptr<char[]> heap_;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// A file that exists but cannot be read must never look like an empty one:
+// a missing file gives no bytes and no error, any other failure an error.
+Status readBytes(const std::filesystem::path& file, FileBytes& bytes) {
+    bytes.clear();
+    const auto failure = [&](const std::string& why) {
+        bytes.clear();
+        return Status{"Die Datei " + fileText(file) + " konnte nicht gelesen werden: " + why};
+    };
     int fd;
     do {
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            result.error =
-                "Die Datei " + fileText(file) + " konnte nicht gelesen werden: " + reason(errno);
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        result.error = "Die Datei " + fileText(file) +
-                       " konnte nicht gelesen werden: Es ist ein Ordner, keine Datei.";
-        return result;
-    }
-    std::string& bytes = result.value;
-    std::size_t filled = 0;
-    bytes.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
+    if (fd < 0)
+        return errno == ENOENT ? Status{} : failure(reason(errno));
+    // Without a size asked for beforehand: the caller's room holds everyday
+    // files, and the loop below grows the buffer for larger ones. A folder in
+    // the file's place fails on the first read.
+    if (bytes.capacity() == 0)
+        bytes.reserve(4096);
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (bytes.size() == bytes.capacity()) {
+            struct stat info {};
+            const std::size_t size = ::fstat(fd, &info) == 0 && info.st_size > 0
+                                         ? static_cast<std::size_t>(info.st_size)
+                                         : 0;
+            // Read whole files in one go, and the end in the read after it.
+            bytes.reserve(std::max(bytes.capacity() * 2, size + 1));
+        }
+        const ssize_t got =
+            ::read(fd, bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
             ::close(fd);
-            result.value.clear();
-            result.error =
-                "Die Datei " + fileText(file) + " konnte nicht gelesen werden: " + reason(error);
-            return result;
+            return failure(reason(error));
         }
         if (got == 0)
             break;
-        filled += static_cast<std::size_t>(got);
+        bytes.setSize(bytes.size() + static_cast<std::size_t>(got));
     }
     ::close(fd);
-    bytes.resize(filled);
-    return result;
+    return {};
+}
+
+constexpr std::uint64_t everyByte(unsigned char value) {
+    return 0x0101010101010101ULL * value;
+}
+
+// True when a byte of `bytes` lies outside ASCII; eight bytes at a time.
+bool hasHighByte(std::string_view bytes) {
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    std::uint64_t seen = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        seen |= word;
+    }
+    for (; left > 0; ++at, --left)
+        seen |= static_cast<unsigned char>(*at);
+    return (seen & everyByte(0x80)) != 0;
+}
+
+// Calls `use(line, nonAscii)` for every line of `bytes`, its line end (LF or
+// CR LF) removed, telling whether the line holds a byte outside ASCII. A last
+// line without a line end counts; a final line end starts no new line.
+template <typename Use> void forEachLine(std::string_view bytes, Use&& use) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const char* lineEnd =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char* next = lineEnd ? lineEnd + 1 : end;
+        if (!lineEnd)
+            lineEnd = end;
+        if (lineEnd > at && lineEnd[-1] == '\r')
+            --lineEnd;
+        const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
+        use(line, hasHighByte(line));
+        at = next;
+    }
+}
+
+// Windows-1252 to UTF-8 for one line known to hold bytes outside ASCII.
+std::string decodeNonAscii(std::string_view bytes) {
+    char local[256];
+    std::unique_ptr<char[]> heap;
+    char* out = local;
+    if (bytes.size() * 3 > sizeof local) {
+        heap.reset(new char[bytes.size() * 3]);
+        out = heap.get();
+    }
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out[length++] = static_cast<char>(c);
+            continue;
+        }
+        const char32_t cp = c < 0xA0 ? highBlock[c - 0x80] : c;
+        if (cp < 0x800) {
+            out[length++] = static_cast<char>(0xC0 | (cp >> 6));
+        } else {
+            out[length++] = static_cast<char>(0xE0 | (cp >> 12));
+            out[length++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out[length++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return std::string(out, length);
+}
+
+std::string decodeLine(std::string_view bytes, bool nonAscii) {
+    return nonAscii ? decodeNonAscii(bytes) : std::string(bytes);
+}
+
+// Lines in `bytes`, counting a last one without a line end; eight bytes at a time.
+std::size_t countLines(std::string_view bytes) {
+    std::size_t lines = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        const std::uint64_t x = word ^ everyByte('\n');
+        // The high bit of each byte that is zero in x, exactly.
+        const std::uint64_t zero =
+            ~(((x & everyByte(0x7F)) + everyByte(0x7F)) | x) & everyByte(0x80);
+        // Sum of the flags, one per byte, gathered in the top byte.
+        lines += static_cast<std::size_t>(((zero >> 7) * everyByte(1)) >> 56);
+    }
+    for (; at < end; ++at)
+        lines += *at == '\n';
+    if (!bytes.empty() && bytes.back() != '\n')
+        ++lines;
+    return lines;
 }
 
 Status writeFailure(const std::filesystem::path& file, int error) {
@@ -194,20 +320,45 @@ bool appendList(std::string& texts, std::string& marks, std::string_view textHea
     return true;
 }
 
-// Entries from a list file (its first line is the header and is skipped).
-std::vector<LauncherEntry> entriesFrom(std::vector<std::string>& fields) {
-    std::vector<LauncherEntry> list;
-    if (fields.size() > 1) {
-        list.reserve(fields.size() - 1);
-        for (std::size_t i = 1; i < fields.size(); ++i)
-            list.push_back({std::move(fields[i]), false});
+// A list from the bytes of its list file and its marks file. The first line
+// of each is its header and is not looked at; a mark is set by exactly "1".
+std::vector<LauncherEntry> listFrom(std::string_view texts, std::string_view marks) {
+    const std::size_t lines = countLines(texts);
+    std::vector<LauncherEntry> list(lines > 0 ? lines - 1 : 0);
+    std::size_t line = 0;
+    forEachLine(texts, [&](std::string_view text, bool nonAscii) {
+        if (line > 0) {
+            if (nonAscii)
+                list[line - 1].text = decodeNonAscii(text);
+            else
+                list[line - 1].text.assign(text.data(), text.size());
+        }
+        ++line;
+    });
+
+    // Marks files hold "0" or "1" and CR LF on nearly every line; those are
+    // taken three bytes at a time, anything else line by line.
+    const char* at = marks.data();
+    const char* const end = at + marks.size();
+    const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', marks.size()));
+    at = lineEnd ? lineEnd + 1 : end; // the header
+    for (std::size_t k = 0; k < list.size() && at < end; ++k) {
+        if (end - at >= 3 && at[1] == '\r' && at[2] == '\n') {
+            list[k].marked = at[0] == '1';
+            at += 3;
+            continue;
+        }
+        lineEnd =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char* next = lineEnd ? lineEnd + 1 : end;
+        if (!lineEnd)
+            lineEnd = end;
+        if (lineEnd > at && lineEnd[-1] == '\r')
+            --lineEnd;
+        list[k].marked = lineEnd - at == 1 && at[0] == '1';
+        at = next;
     }
     return list;
-}
-
-void applyMarks(std::vector<LauncherEntry>& list, const std::vector<std::string>& marks) {
-    for (std::size_t k = 0; k < list.size() && k + 1 < marks.size(); ++k)
-        list[k].marked = marks[k + 1] == "1";
 }
 
 } // namespace
@@ -254,35 +405,23 @@ std::optional<std::string> toWindows1252(std::string_view utf8) {
 }
 
 std::string fromWindows1252(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char ch : bytes) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out += ch;
-        else
-            detail::appendUtf8(out, c < 0xA0 ? highBlock[c - 0x80] : c);
-    }
-    return out;
+    const bool nonAscii = std::any_of(bytes.begin(), bytes.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return decodeLine(bytes, nonAscii);
 }
 
 Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
     Result<std::vector<std::string>> result;
     try {
-        Result<std::string> bytes = readBytes(file);
-        if (!bytes.ok()) {
-            result.error = std::move(bytes.error);
+        FileBytes bytes;
+        if (Status read = readBytes(file, bytes); !read.ok()) {
+            result.error = std::move(read.error);
             return result;
         }
-        std::string_view rest = bytes.value;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            result.value.push_back(fromWindows1252(line));
-        }
+        result.value.reserve(countLines(bytes.view()));
+        forEachLine(bytes.view(), [&](std::string_view line, bool nonAscii) {
+            result.value.push_back(decodeLine(line, nonAscii));
+        });
     } catch (const std::exception&) {
         result.value.clear();
         result.error = "Die Datei " + fileText(file) +
@@ -293,31 +432,33 @@ Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
 
 Result<LauncherSettings> loadSettings(const std::filesystem::path& folder) {
     Result<LauncherSettings> result;
-    const auto read = [&](std::string_view name, std::vector<std::string>& fields) {
-        auto got = readFields(folder / name);
-        if (!got.ok()) {
-            result.error = std::move(got.error);
-            return false;
-        }
-        fields = std::move(got.value);
-        return true;
-    };
     try {
-        std::vector<std::string> texts, marks;
-        if (read(parametersFileName, texts) && read(parameterMarksFileName, marks)) {
-            result.value.parameters = entriesFrom(texts);
-            applyMarks(result.value.parameters, marks);
-            if (read(modFoldersFileName, texts) && read(modFolderMarksFileName, marks)) {
-                result.value.modFolders = entriesFrom(texts);
-                applyMarks(result.value.modFolders, marks);
+        // Full lists of everyday entries fit the room on the stack; longer
+        // files move to the heap.
+        char textRoom[64 * 1024];
+        char marksRoom[8 * 1024];
+        const auto readList = [&](std::string_view textsName, std::string_view marksName,
+                                  std::vector<LauncherEntry>& list) {
+            FileBytes texts(textRoom, sizeof textRoom);
+            FileBytes marks(marksRoom, sizeof marksRoom);
+            Status read = readBytes(folder / textsName, texts);
+            if (read.ok())
+                read = readBytes(folder / marksName, marks);
+            if (!read.ok()) {
+                result.error = std::move(read.error);
+                return false;
             }
-        }
+            list = listFrom(texts.view(), marks.view());
+            return true;
+        };
+        if (!readList(parametersFileName, parameterMarksFileName, result.value.parameters) ||
+            !readList(modFoldersFileName, modFolderMarksFileName, result.value.modFolders))
+            result.value = {};
     } catch (const std::exception&) {
+        result.value = {};
         result.error =
             "Die Einstellungen konnten nicht geladen werden: Es fehlt an Arbeitsspeicher.";
     }
-    if (!result.ok())
-        result.value = {};
     return result;
 }
 

@@ -34,14 +34,24 @@ struct BenchFolder {
     std::filesystem::path path;
 };
 
-// 999 entries in each list, as long as real entries get, some marked.
-LauncherSettings fullSettings() {
+// 999 entries in each list. Everyday entries are a mix like a player's lists:
+// mostly short parameters and mod names, some long paths. The long variant
+// gives every entry a text of about 30 characters.
+LauncherSettings fullSettings(bool longEntries) {
+    static const char* const parameters[] = {"-maxMem=", "-cpuCount=", "-name=Kalle",
+                                             "-world=empty", "-profiles=C:\\Spiele\\ArmA\\Profil"};
+    static const char* const mods[] = {"@ACE", "@CBA_A3_", "@Gr\u00FCn", "@task_force_radio_",
+                                       "@RHS"};
     LauncherSettings settings;
     for (std::size_t i = 0; i < maxListEntries; ++i) {
-        settings.parameters.push_back(
-            {"-profiles=C:\\Spiele\\Profil " + std::to_string(i), i % 3 == 0});
-        settings.modFolders.push_back(
-            {"@Gr\u00FCne Einheit, Teil " + std::to_string(i), i % 2 == 0});
+        const std::string n = std::to_string(i);
+        if (longEntries) {
+            settings.parameters.push_back({"-profiles=C:\\Spiele\\Profil " + n, i % 3 == 0});
+            settings.modFolders.push_back({"@Gr\u00FCne Einheit, Teil " + n, i % 2 == 0});
+        } else {
+            settings.parameters.push_back({parameters[i % 5] + n, i % 3 == 0});
+            settings.modFolders.push_back({mods[i % 5] + n, i % 2 == 0});
+        }
     }
     return settings;
 }
@@ -61,7 +71,7 @@ std::string readAll(const std::filesystem::path& file) {
 
 void BM_LoadBaseline(benchmark::State& state) {
     BenchFolder folder;
-    saveSettings(folder.path, fullSettings());
+    saveSettings(folder.path, fullSettings(state.range(0) != 0));
     for (auto _ : state) {
         for (auto name : fileNames) {
             std::string bytes = readAll(folder.path / name);
@@ -72,7 +82,7 @@ void BM_LoadBaseline(benchmark::State& state) {
 
 void BM_LoadSettings(benchmark::State& state) {
     BenchFolder folder;
-    saveSettings(folder.path, fullSettings());
+    saveSettings(folder.path, fullSettings(state.range(0) != 0));
     for (auto _ : state) {
         auto loaded = loadSettings(folder.path);
         if (!loaded.ok() || loaded.value.parameters.size() != maxListEntries)
@@ -83,7 +93,7 @@ void BM_LoadSettings(benchmark::State& state) {
 
 void BM_SaveBaseline(benchmark::State& state) {
     BenchFolder folder;
-    saveSettings(folder.path, fullSettings());
+    saveSettings(folder.path, fullSettings(state.range(0) != 0));
     std::string contents[4];
     for (int i = 0; i < 4; ++i)
         contents[i] = readAll(folder.path / fileNames[i]);
@@ -103,17 +113,18 @@ void BM_SaveBaseline(benchmark::State& state) {
 
 void BM_SaveSettings(benchmark::State& state) {
     BenchFolder folder;
-    const LauncherSettings settings = fullSettings();
+    const LauncherSettings settings = fullSettings(state.range(0) != 0);
     for (auto _ : state) {
         if (!saveSettings(folder.path, settings).ok())
             state.SkipWithError("save failed");
     }
 }
 
-BENCHMARK(BM_LoadBaseline);
-BENCHMARK(BM_LoadSettings);
-BENCHMARK(BM_SaveBaseline);
-BENCHMARK(BM_SaveSettings);
+// Argument 0: everyday entries; 1: long entries.
+BENCHMARK(BM_LoadBaseline)->Arg(0)->Arg(1);
+BENCHMARK(BM_LoadSettings)->Arg(0)->Arg(1);
+BENCHMARK(BM_SaveBaseline)->Arg(0)->Arg(1);
+BENCHMARK(BM_SaveSettings)->Arg(0)->Arg(1);
 
 } // namespace
 
