@@ -459,51 +459,45 @@ void Form1::fillDropDowns(DropDowns fill) {
         }
         return entries;
     };
-    // One model per distinct list of entries when the drop-downs share them.
+    // Drop-downs with equal entries share one model, when they share.
     std::map<QStringList, QStringListModel*> shared;
-    auto fillOne = [&](int number, DropDownField field) {
-        const builder::ValueList list = builder::valueList(field);
-        const QStringList entries = entriesOf(list);
-        if (fill == DropDowns::EachList) {
-            Listbox::fill(combos_[number], entries, list.startIndex);
-            return;
+    auto fillOne = [&](QComboBox* box, const QStringList& entries, int startIndex) {
+        switch (fill) {
+        case DropDowns::EachList:
+            Listbox::fill(box, entries, startIndex);
+            break;
+        case DropDowns::OwnListModel:
+            Listbox::showModel(box, new QStringListModel(entries, box), startIndex);
+            break;
+        case DropDowns::SharedModel: {
+            QStringListModel*& model = shared[entries];
+            if (!model) {
+                model = new QStringListModel(entries, this);
+            }
+            Listbox::showModel(box, model, startIndex);
+            break;
         }
-        QStringListModel*& model = shared[entries];
-        if (!model) {
-            model = new QStringListModel(entries, this);
+        case DropDowns::Empty:
+            break;
         }
-        Listbox::share(combos_[number], model, list.startIndex);
     };
     for (const DropDownBinding& binding : kDropDowns) {
-        fillOne(binding.number, binding.field);
+        const builder::ValueList list = builder::valueList(binding.field);
+        fillOne(combos_[binding.number], entriesOf(list), list.startIndex);
     }
     // The count lists are asked for once; their 85 drop-downs take the same
     // entries.
     const builder::ValueList magazines = builder::valueList(DropDownField::MagazineCount);
-    const builder::ValueList weapons = builder::valueList(DropDownField::WeaponCount);
     const QStringList magazineEntries = entriesOf(magazines);
-    const QStringList weaponEntries = entriesOf(weapons);
-    QStringListModel* magazineModel = nullptr;
-    QStringListModel* weaponModel = nullptr;
-    if (fill == DropDowns::SharedModel) {
-        magazineModel = new QStringListModel(magazineEntries, this);
-        weaponModel = new QStringListModel(weaponEntries, this);
-    }
     for (std::size_t j = 0; j < builder::kMagazineRows; ++j) {
-        QComboBox* box = combos_[kFirstMagazineCombo + static_cast<int>(j)];
-        if (magazineModel) {
-            Listbox::share(box, magazineModel, magazines.startIndex);
-        } else {
-            Listbox::fill(box, magazineEntries, magazines.startIndex);
-        }
+        fillOne(combos_[kFirstMagazineCombo + static_cast<int>(j)], magazineEntries,
+                magazines.startIndex);
     }
+    const builder::ValueList weapons = builder::valueList(DropDownField::WeaponCount);
+    const QStringList weaponEntries = entriesOf(weapons);
     for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
-        QComboBox* box = combos_[kFirstWeaponCombo + static_cast<int>(i)];
-        if (weaponModel) {
-            Listbox::share(box, weaponModel, weapons.startIndex);
-        } else {
-            Listbox::fill(box, weaponEntries, weapons.startIndex);
-        }
+        fillOne(combos_[kFirstWeaponCombo + static_cast<int>(i)], weaponEntries,
+                weapons.startIndex);
     }
 }
 

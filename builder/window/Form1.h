@@ -18,14 +18,17 @@ class TabControl;
 class Form1 : public QMainWindow {
     Q_OBJECT
   public:
-    // How the drop-downs get their entries. The window always uses the
-    // quicker of the two ways that fill them; the others exist so that the
-    // cost of filling can be measured against a window whose drop-downs stay
-    // empty (whose record then no longer matches what it shows).
+    // How the drop-downs get their entries. The window uses the quickest way:
+    // adding each list in one go costs about a quarter of giving editable
+    // drop-downs a model, shared or not, because Qt rebuilds an editable
+    // drop-down's completer and view for every new model (see the benchmark).
+    // The other ways, and a window whose drop-downs stay empty (whose record
+    // then no longer matches what it shows), exist for measuring.
     enum class DropDowns {
-        EachList,    // every drop-down gets its own entries, added in one go
-        SharedModel, // drop-downs with equal lists share one list model
-        Empty,       // nothing is filled
+        EachList,     // every drop-down gets its own entries, added in one go
+        OwnListModel, // every drop-down gets a list model of its own
+        SharedModel,  // drop-downs with equal lists share one list model
+        Empty,        // nothing is filled
     };
     static constexpr DropDowns kFill = DropDowns::EachList;
 

@@ -31,8 +31,8 @@ void fill(QComboBox* list, const QStringList& entries, int selectedIndex) {
     list->setCurrentIndex(selectedIndex);
 }
 
-void share(QComboBox* list, QStringListModel* shared, int selectedIndex) {
-    list->setModel(shared);
+void showModel(QComboBox* list, QStringListModel* model, int selectedIndex) {
+    list->setModel(model);
     list->setCurrentIndex(selectedIndex);
 }
 

@@ -19,9 +19,9 @@ void fillFromStep(QComboBox* list, int step, int count, int selectedIndex);
 // Appends `entries` in one go and selects entry `selectedIndex`.
 void fill(QComboBox* list, const QStringList& entries, int selectedIndex);
 
-// Lets `list` show the entries of `shared`, a model that several drop-downs
-// use at once, and selects entry `selectedIndex`. The drop-down must never
-// insert into it: typed texts stay in the edit field only.
-void share(QComboBox* list, QStringListModel* shared, int selectedIndex);
+// Lets `list` show the entries of `model`, which may serve several
+// drop-downs at once, and selects entry `selectedIndex`. The drop-down must
+// never insert into it: typed texts stay in the edit field only.
+void showModel(QComboBox* list, QStringListModel* model, int selectedIndex);
 
 } // namespace vellmark::Listbox
