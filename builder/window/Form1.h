@@ -20,8 +20,8 @@ class Form1 : public QMainWindow {
   public:
     // How the drop-downs get their entries. The window uses the quickest way:
     // adding each list in one go costs about a quarter of giving editable
-    // drop-downs a model, shared or not, because Qt rebuilds an editable
-    // drop-down's completer and view for every new model (see the benchmark).
+    // drop-downs a model, shared or not: on Qt 6.4 setting the model of an
+    // editable drop-down is the expensive step (see the benchmark).
     // The other ways, and a window whose drop-downs stay empty (whose record
     // then no longer matches what it shows), exist for measuring.
     enum class DropDowns {
