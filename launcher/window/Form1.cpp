@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "Dateisuche.h"
+#include "EntryListModel.h"
 #include "Form2.h"
 #include "Internet.h"
 #include "WebPages.h"
@@ -16,10 +17,11 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 
 namespace sarnhold {
@@ -37,6 +39,9 @@ std::string toUtf8(const QString& text) {
 
 const QString kErrorTitle = QStringLiteral("Fehler");
 
+constexpr Qt::ItemFlags kItemFlags =
+    Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+
 void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(platform::px(left), platform::px(top), platform::px(width),
                         platform::px(height));
@@ -50,27 +55,24 @@ QPushButton* makeButton(QWidget* parent, const char* name, int left, int top) {
     return button;
 }
 
-QListWidget* makeList(QWidget* parent, const char* name) {
-    auto* list = new QListWidget(parent);
+QListView* makeList(QWidget* parent, const char* name) {
+    auto* list = new QListView(parent);
     list->setObjectName(name);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
-    list->setSortingEnabled(false);
+    list->setItemDelegate(new EntryDelegate(list));
     return list;
 }
 
-std::optional<std::size_t> currentOf(const QListWidget* view) {
-    const int row = view->currentRow();
+std::optional<std::size_t> currentOf(const QListView* view) {
+    const int row = view->currentIndex().row();
     if (row < 0)
         return std::nullopt;
     return static_cast<std::size_t>(row);
 }
 
-void setCurrent(QListWidget* view, std::optional<std::size_t> row) {
-    if (row)
-        view->setCurrentRow(static_cast<int>(*row));
-    else
-        view->setCurrentRow(-1);
+void setCurrent(QListView* view, std::optional<std::size_t> row) {
+    view->setCurrentIndex(row ? view->model()->index(static_cast<int>(*row), 0) : QModelIndex());
 }
 
 // Reads one list and its marks file as far as they can be read: a list file
@@ -119,6 +121,8 @@ void Form1::buildControls() {
     frame1_->setObjectName("Frame1");
     place(frame1_, 8, 8, 305, 193);
     list1_ = makeList(frame1_, "List1");
+    model1_ = new EntryListModel(settings_.parameters, list1_);
+    list1_->setModel(model1_);
     place(list1_, 8, 16, 289, 169);
 
     frame2_ = new QGroupBox(client);
@@ -126,6 +130,8 @@ void Form1::buildControls() {
     place(frame2_, 328, 8, 305, 193);
     // List2 lies over the frame's area as a control of the window itself.
     list2_ = makeList(client, "List2");
+    model2_ = new EntryListModel(settings_.modFolders, list2_);
+    list2_->setModel(model2_);
     place(list2_, 336, 24, 289, 169);
     list2_->raise();
 
@@ -160,21 +166,13 @@ void Form1::buildControls() {
             closeAllWindows();
     });
     connect(command7_, &QPushButton::clicked, this, &Form1::closeAllWindows);
-    connect(command6_, &QPushButton::clicked, this,
-            [this] { addProcedure(text2_, list1_, settings_.parameters); });
-    connect(command3_, &QPushButton::clicked, this,
-            [this] { addProcedure(text1_, list2_, settings_.modFolders); });
-    connect(text2_, &QLineEdit::returnPressed, this,
-            [this] { addProcedure(text2_, list1_, settings_.parameters); });
-    connect(text1_, &QLineEdit::returnPressed, this,
-            [this] { addProcedure(text1_, list2_, settings_.modFolders); });
-    connect(command4_, &QPushButton::clicked, this,
-            [this] { removeCurrent(list1_, settings_.parameters); });
-    connect(command5_, &QPushButton::clicked, this,
-            [this] { removeCurrent(list2_, settings_.modFolders); });
+    connect(command6_, &QPushButton::clicked, this, [this] { addProcedure(text2_, list1_); });
+    connect(command3_, &QPushButton::clicked, this, [this] { addProcedure(text1_, list2_); });
+    connect(text2_, &QLineEdit::returnPressed, this, [this] { addProcedure(text2_, list1_); });
+    connect(text1_, &QLineEdit::returnPressed, this, [this] { addProcedure(text1_, list2_); });
+    connect(command4_, &QPushButton::clicked, this, [this] { removeCurrent(list1_); });
+    connect(command5_, &QPushButton::clicked, this, [this] { removeCurrent(list2_); });
     connect(command8_, &QPushButton::clicked, this, &Form1::findModFolders);
-    connect(list1_, &QListWidget::itemChanged, this, &Form1::markChanged);
-    connect(list2_, &QListWidget::itemChanged, this, &Form1::markChanged);
 
     command1_->installEventFilter(this);
     text1_->installEventFilter(this);
@@ -233,29 +231,20 @@ void Form1::buildMenus() {
 void Form1::loadLists() {
     auto loaded = launcher::loadSettings(settingsFolder_);
     std::vector<std::string> errors;
-    if (loaded.ok()) {
-        settings_ = std::move(loaded.value);
-    } else {
+    if (!loaded.ok()) {
         // A file that cannot be read must not cost the lists of the others:
         // the window opens with whatever can be read, and says which file failed.
-        settings_ = {};
+        loaded.value = {};
         loadReadable(settingsFolder_, launcher::parametersFileName,
-                     launcher::parameterMarksFileName, settings_.parameters, errors);
+                     launcher::parameterMarksFileName, loaded.value.parameters, errors);
         loadReadable(settingsFolder_, launcher::modFoldersFileName,
-                     launcher::modFolderMarksFileName, settings_.modFolders, errors);
+                     launcher::modFolderMarksFileName, loaded.value.modFolders, errors);
         if (errors.empty())
             errors.push_back(loaded.error);
     }
+    model1_->replace(std::move(loaded.value.parameters));
+    model2_->replace(std::move(loaded.value.modFolders));
     settings_.gamePath.clear();
-
-    filling_ = true;
-    list1_->clear();
-    list2_->clear();
-    for (const auto& entry : settings_.parameters)
-        appendItem(list1_, entry);
-    for (const auto& entry : settings_.modFolders)
-        appendItem(list2_, entry);
-    filling_ = false;
 
     setWindowTitle(QStringLiteral("Sarnhold"));
     platform::setCaption(frame1_, QStringLiteral("Edit Box"));
@@ -281,41 +270,22 @@ void Form1::loadLists() {
     }
 }
 
-void Form1::appendItem(QListWidget* view, const launcher::LauncherEntry& entry) {
-    auto* item = new QListWidgetItem(fromUtf8(entry.text));
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(entry.marked ? Qt::Checked : Qt::Unchecked);
-    const bool wasFilling = filling_;
-    filling_ = true;
-    view->addItem(item);
-    filling_ = wasFilling;
-}
-
-void Form1::markChanged(QListWidgetItem* item) {
-    if (filling_)
-        return;
-    QListWidget* view = item->listWidget();
-    auto& list = view == list1_ ? settings_.parameters : settings_.modFolders;
-    const int row = view->row(item);
-    if (row >= 0 && static_cast<std::size_t>(row) < list.size())
-        list[static_cast<std::size_t>(row)].marked = item->checkState() == Qt::Checked;
-}
-
 void Form1::showError(const std::string& text) {
     platform::messageBox(this, fromUtf8(text), kErrorTitle, platform::kMessageError);
 }
 
-void Form1::addProcedure(QLineEdit* box, QListWidget* view,
-                         std::vector<launcher::LauncherEntry>& list) {
+void Form1::addProcedure(QLineEdit* box, QListView* view) {
+    auto* model = static_cast<EntryListModel*>(view->model());
     const QString text = box->text();
     if (text.isEmpty()) {
         platform::messageBox(this, QStringLiteral("Bitten einen Namen eingeben"), kErrorTitle,
                              platform::kMessageError);
     } else {
-        const std::size_t before = list.size();
-        switch (launcher::addListEntry(list, toUtf8(text), launcher::maxListEntries)) {
+        const std::size_t before = model->entries().size();
+        std::vector<launcher::LauncherEntry> grown = model->entries();
+        switch (launcher::addListEntry(grown, toUtf8(text), launcher::maxListEntries)) {
         case launcher::AddResult::Added:
-            appendItem(view, list.back());
+            model->appendFrom(grown);
             break;
         case launcher::AddResult::Unstorable:
             platform::messageBox(this,
@@ -345,20 +315,19 @@ void Form1::addProcedure(QLineEdit* box, QListWidget* view,
     command1_->setFocus();
 }
 
-void Form1::removeCurrent(QListWidget* view, std::vector<launcher::LauncherEntry>& list) {
+void Form1::removeCurrent(QListView* view) {
+    auto* model = static_cast<EntryListModel*>(view->model());
     const auto current = currentOf(view);
-    const std::size_t before = list.size();
-    const auto next = launcher::removeListEntry(list, current);
-    if (list.size() == before)
+    if (!current)
         return;
-    delete view->takeItem(static_cast<int>(*current));
-    setCurrent(view, next);
+    setCurrent(view, model->remove(current));
 }
 
 void Form1::makeLastCurrent() {
-    for (QListWidget* view : {list1_, list2_}) {
-        if (view->count() > 0)
-            view->setCurrentRow(view->count() - 1);
+    for (QListView* view : {list1_, list2_}) {
+        const int count = view->model()->rowCount();
+        if (count > 0)
+            setCurrent(view, static_cast<std::size_t>(count - 1));
     }
 }
 
@@ -387,21 +356,20 @@ void Form1::startGame() {
 
 void Form1::findModFolders() {
     const std::size_t before = settings_.modFolders.size();
-    const launcher::ModSearchOutcome outcome =
-        launcher::findModFolders(settings_.modFolders, [this] {
-            return toUtf8(browseForFolder(QStringLiteral("ArmA Hauptordner suchen."), QString(),
-                                          this, false));
-        });
+    std::vector<launcher::LauncherEntry> grown = settings_.modFolders;
+    const launcher::ModSearchOutcome outcome = launcher::findModFolders(grown, [this] {
+        return toUtf8(
+            browseForFolder(QStringLiteral("ArmA Hauptordner suchen."), QString(), this, false));
+    });
     // The search appends without a limit; what a full list cannot take is
-    // taken off again and named, so the files never hold more than they can read.
+    // left out and named, so the files never hold more than they can read.
     QStringList overflow;
     const std::size_t keep = std::max(before, launcher::maxListEntries);
-    while (settings_.modFolders.size() > keep) {
-        overflow.prepend(fromUtf8(settings_.modFolders.back().text));
-        settings_.modFolders.pop_back();
+    while (grown.size() > keep) {
+        overflow.prepend(fromUtf8(grown.back().text));
+        grown.pop_back();
     }
-    for (std::size_t i = before; i < settings_.modFolders.size(); ++i)
-        appendItem(list2_, settings_.modFolders[i]);
+    model2_->appendFrom(grown);
     if (!outcome.ok()) {
         showError(outcome.error);
         return;

@@ -17,12 +17,12 @@
 class QAction;
 class QGroupBox;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 
 namespace sarnhold {
 
+class EntryListModel;
 class Form2;
 
 class Form1 : public QMainWindow {
@@ -57,30 +57,28 @@ class Form1 : public QMainWindow {
     void buildMenus();
     void loadLists();
 
-    void addProcedure(QLineEdit* box, QListWidget* view,
-                      std::vector<launcher::LauncherEntry>& list);
-    void removeCurrent(QListWidget* view, std::vector<launcher::LauncherEntry>& list);
+    void addProcedure(QLineEdit* box, QListView* view);
+    void removeCurrent(QListView* view);
     bool save();
     void startGame();
     void findModFolders();
     void showHelp();
     void showGamePathDialog();
-    void markChanged(QListWidgetItem* item);
 
     void showError(const std::string& text);
-    void appendItem(QListWidget* view, const launcher::LauncherEntry& entry);
     void makeLastCurrent();
 
     std::filesystem::path settingsFolder_;
     launcher::LauncherSettings settings_;
     launcher::ProgramStart programStart_ = launcher::startProgram;
     std::unique_ptr<Form2> form2_;
-    bool filling_ = false;
 
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QListWidget* list2_ = nullptr;
+    QListView* list1_ = nullptr;
+    QListView* list2_ = nullptr;
+    EntryListModel* model1_ = nullptr;
+    EntryListModel* model2_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QPushButton* command1_ = nullptr;

@@ -16,7 +16,7 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,23 +60,17 @@ class Form1Test : public ::testing::Test {
         return found;
     }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    QListWidget* list(const char* name) const { return child<QListWidget>(name); }
+    QListView* list(const char* name) const { return child<QListView>(name); }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QAction* action(const char* name) const { return child<QAction>(name); }
 
     void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
 
-    // Types `text` key by key, letters outside ASCII included.
-    static void type(QWidget* widget, const QString& text) {
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
     // Types `text` into a box and presses Enter, or clicks `addButton`.
     void add(const char* box, const QString& text, const char* addButton = nullptr) const {
         QLineEdit* line = edit(box);
         line->setFocus();
-        type(line, text);
+        sarnhold::testing::typeText(line, text);
         if (addButton)
             click(addButton);
         else
@@ -84,30 +78,34 @@ class Form1Test : public ::testing::Test {
     }
 
     void clickItem(const char* name, int row) const {
-        QListWidget* view = list(name);
+        QListView* view = list(name);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualItemRect(view->item(row)).center());
+                          view->visualRect(view->model()->index(row, 0)).center());
     }
 
     void clickCheckBox(const char* name, int row) const {
-        QListWidget* view = list(name);
-        const QRect rect = view->visualItemRect(view->item(row));
+        QListView* view = list(name);
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           QPoint(rect.left() + rect.height() / 2, rect.center().y()));
     }
 
-    static QStringList texts(const QListWidget* view) {
+    // What a list shows: its lines, their ticks, their count and the current line.
+    static QStringList texts(const QListView* view) {
         QStringList result;
-        for (int i = 0; i < view->count(); ++i)
-            result << view->item(i)->text();
+        for (int i = 0; i < count(view); ++i)
+            result << view->model()->index(i, 0).data().toString();
         return result;
     }
-    static std::vector<bool> ticks(const QListWidget* view) {
+    static std::vector<bool> ticks(const QListView* view) {
         std::vector<bool> result;
-        for (int i = 0; i < view->count(); ++i)
-            result.push_back(view->item(i)->checkState() == Qt::Checked);
+        for (int i = 0; i < count(view); ++i)
+            result.push_back(view->model()->index(i, 0).data(Qt::CheckStateRole).toInt() ==
+                             Qt::Checked);
         return result;
     }
+    static int count(const QListView* view) { return view->model()->rowCount(); }
+    static int current(const QListView* view) { return view->currentIndex().row(); }
 
     void expectFilesUnchanged() const {
         EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
@@ -183,14 +181,14 @@ class AddProcedure : public Form1Test, public ::testing::WithParamInterface<AddW
 TEST_P(AddProcedure, AddsNewTextsAndRefusesEmptyDuplicateAndStandardNames) {
     const AddWay& way = GetParam();
     open();
-    QListWidget* view = list(way.list);
+    QListView* view = list(way.list);
     const QStringList before = texts(view);
     const QString existing = before.first();
 
     add(way.box, "Neu 1", way.button);
     EXPECT_EQ(texts(view), before + QStringList{"Neu 1"});
-    EXPECT_EQ(view->item(view->count() - 1)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(view->currentRow(), before.size() - 1) << "the entry last before the addition";
+    EXPECT_FALSE(ticks(view).back());
+    EXPECT_EQ(current(view), before.size() - 1) << "the entry last before the addition";
     EXPECT_TRUE(edit(way.box)->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), button("Command1"));
 
@@ -204,7 +202,7 @@ TEST_P(AddProcedure, AddsNewTextsAndRefusesEmptyDuplicateAndStandardNames) {
         add(way.box, refused, way.button);
         EXPECT_EQ(texts(view), now);
         EXPECT_TRUE(edit(way.box)->text().isEmpty());
-        EXPECT_EQ(view->currentRow(), now.size() - 1);
+        EXPECT_EQ(current(view), now.size() - 1);
     }
     EXPECT_TRUE(desktop.messages.empty()) << "refused names are refused silently";
 
@@ -252,9 +250,9 @@ TEST_F(Form1Test, AListTakes999EntriesAndRefusesThe1000thWithAMessage) {
         lines.push_back("-p" + std::to_string(i));
     folder.write("settingsarma.log", crlfLines(lines));
     open();
-    EXPECT_EQ(list("List1")->count(), 999);
+    EXPECT_EQ(count(list("List1")), 999);
     add("Text2", "-p1000");
-    EXPECT_EQ(list("List1")->count(), 999);
+    EXPECT_EQ(count(list("List1")), 999);
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_TRUE(desktop.messages[0].text.contains("999"));
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
@@ -262,21 +260,21 @@ TEST_F(Form1Test, AListTakes999EntriesAndRefusesThe1000thWithAMessage) {
 
 TEST_F(Form1Test, DeletingRemovesTheCurrentEntryAndNothingWithoutOne) {
     open();
-    ASSERT_EQ(list("List1")->currentRow(), -1);
+    ASSERT_EQ(current(list("List1")), -1);
     click("Command4");
-    EXPECT_EQ(list("List1")->count(), 3);
+    EXPECT_EQ(count(list("List1")), 3);
 
     clickItem("List1", 2);
     click("Command4");
     EXPECT_EQ(texts(list("List1")), QStringList({"-nosplash", "-name=Jäger"}));
-    EXPECT_EQ(list("List1")->currentRow(), 1) << "the new last entry";
+    EXPECT_EQ(current(list("List1")), 1) << "the new last entry";
     clickItem("List1", 0);
     click("Command4");
     EXPECT_EQ(texts(list("List1")), QStringList({"-name=Jäger"}));
-    EXPECT_EQ(list("List1")->currentRow(), 0) << "the entry that moved up";
+    EXPECT_EQ(current(list("List1")), 0) << "the entry that moved up";
     click("Command4");
-    EXPECT_EQ(list("List1")->count(), 0);
-    EXPECT_EQ(list("List1")->currentRow(), -1);
+    EXPECT_EQ(count(list("List1")), 0);
+    EXPECT_EQ(current(list("List1")), -1);
     click("Command4");
     EXPECT_TRUE(window->settings().parameters.empty());
     EXPECT_EQ(window->settings().modFolders.size(), 2u);
@@ -287,7 +285,7 @@ TEST_F(Form1Test, AfterAnAdditionDeletingRemovesTheEntryThatWasLastBefore) {
     add("Text1", "@neu");
     click("Command5");
     EXPECT_EQ(texts(list("List2")), QStringList({"@ACE", "@neu"}));
-    EXPECT_EQ(list("List2")->currentRow(), 1);
+    EXPECT_EQ(current(list("List2")), 1);
     ASSERT_EQ(window->settings().modFolders.size(), 2u);
     EXPECT_EQ(window->settings().modFolders[1].text, "@neu");
 }
@@ -305,8 +303,8 @@ TEST_F(Form1Test, SaveStoresListsAndTicksAndMakesTheLastEntriesCurrent) {
     EXPECT_EQ(folder.read("settingsarmalog.log"), "//ArmA parameterlog\r\n1\r\n0\r\n1\r\n1\r\n");
     EXPECT_EQ(folder.read("settingsmod.log"), kMods);
     EXPECT_EQ(folder.read("settingsmodlog.log"), "//Modortnerlog\r\n0\r\n0\r\n");
-    EXPECT_EQ(list("List1")->currentRow(), 3);
-    EXPECT_EQ(list("List2")->currentRow(), 1);
+    EXPECT_EQ(current(list("List1")), 3);
+    EXPECT_EQ(current(list("List2")), 1);
     EXPECT_TRUE(desktop.messages.empty());
 }
 
@@ -424,8 +422,8 @@ TEST_F(Form1Test, AFailedSaveIsReportedAndNeverFollowedByAnExit) {
         EXPECT_TRUE(desktop.messages[0].text.contains("settingsmod.log"))
             << desktop.messages[0].text.toStdString();
         EXPECT_EQ(texts(list("List1")).last(), "-neu");
-        EXPECT_EQ(list("List1")->currentRow(), 2) << "current entries as they were";
-        EXPECT_EQ(list("List2")->currentRow(), 0);
+        EXPECT_EQ(current(list("List1")), 2) << "current entries as they were";
+        EXPECT_EQ(current(list("List2")), 0);
         EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
         std::filesystem::remove(folder.file("settingsmod.log"));
         folder.write("settingsmod.log", kMods);
@@ -523,7 +521,7 @@ TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
     open();
     answer = game;
     click("Command8");
-    EXPECT_EQ(list("List2")->count(), 999);
+    EXPECT_EQ(count(list("List2")), 999);
     EXPECT_EQ(window->settings().modFolders.size(), 999u);
     // Found in the order "@ACE", "@Neu", "addons", "readme": two still fit.
     EXPECT_EQ(texts(list("List2")).mid(997), QStringList({"@ACE", "@Neu"}));
@@ -607,8 +605,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
                                [](MenuShortcut& t) {
                                    // Saving makes the last entry of each list current.
-                                   EXPECT_EQ(t.list("List1")->currentRow(), 2);
-                                   EXPECT_EQ(t.list("List2")->currentRow(), 1);
+                                   EXPECT_EQ(t.current(t.list("List1")), 2);
+                                   EXPECT_EQ(t.current(t.list("List2")), 1);
                                    EXPECT_TRUE(t.window->isVisible());
                                }},
                       Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",

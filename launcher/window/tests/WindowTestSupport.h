@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,12 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace sarnhold::testing {
+
+// Types `text` key by key into `widget`, letters outside ASCII included.
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 // Lines joined and each ended by CR LF, as the settings files hold them.
 inline std::string crlfLines(const std::vector<std::string>& lines) {
