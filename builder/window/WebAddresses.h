@@ -4,7 +4,7 @@
 
 namespace vellmark {
 
-// The makers' online help board, opened by "&Hilfe online" (F1).
-inline constexpr const char* kHelpForumAddress = "https://forum.kelvoran.de/hilfe-online/";
+// The online help board of the makers' forum, opened by "&Hilfe online" (F1).
+inline constexpr const char* kHelpForumAddress = "https://forum.kelvoran-gruppe.de/viewforum.php?f=9";
 
 } // namespace vellmark
