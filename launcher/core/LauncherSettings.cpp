@@ -39,8 +39,9 @@ std::optional<unsigned char> windows1252Byte(char32_t cp) {
     return std::nullopt;
 }
 
-// Encodes `utf8` for a file line; nothing when it holds a line break or a
-// character without a byte. Appends to `out` so a whole file is built in one go.
+// Appends `utf8` to `out` as one file line in Windows-1252 with its CR LF, so
+// a whole file is built in one go. False, with `out` left half-built, when the
+// text holds a line break, a character without a byte, or broken UTF-8.
 bool appendLine(std::string& out, std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {

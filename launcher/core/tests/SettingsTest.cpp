@@ -87,6 +87,15 @@ TEST(ReadFieldsErrors, MissingFileIsEmptyButAFolderInItsPlaceIsAnError) {
     auto unreadable = readFields(folder / "dir.log");
     EXPECT_FALSE(unreadable.ok());
     EXPECT_NE(unreadable.error.find("dir.log"), std::string::npos) << unreadable.error;
+
+    // The administrator reads every file whatever its mode, so this half needs another user.
+    if (::geteuid() != 0) {
+        writeBytes(folder / "locked.log", "//ArmA Parameter\r\n-nosplash\r\n");
+        ::chmod((folder / "locked.log").c_str(), 0);
+        auto locked = readFields(folder / "locked.log");
+        EXPECT_FALSE(locked.ok());
+        EXPECT_NE(locked.error.find("konnte nicht gelesen werden"), std::string::npos);
+    }
 }
 
 // --- loading ----------------------------------------------------------------
