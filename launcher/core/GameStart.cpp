@@ -88,14 +88,16 @@ struct ChildReport {
         report(ChildStage::Fork, errno);
     if (grandchild > 0)
         ::_exit(0); // the game is handed to the system, which reaps it
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The game starts with the system's signal defaults, not the launcher's
+    // handlers and blocked signals; handlers go first so none runs here.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     ::sigemptyset(&standard.sa_mask);
     for (int signal = 1; signal < NSIG; ++signal)
         ::sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     // Descriptors the launcher holds stay with the launcher.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
 
