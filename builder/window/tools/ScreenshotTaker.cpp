@@ -54,14 +54,20 @@ int main(int argc, char** argv) {
 
     vellmark::Form0 splash([](double) {});
     splash.show();
-    QTest::qWaitForWindowExposed(&splash);
+    if (!QTest::qWaitForWindowExposed(&splash)) {
+        std::printf("Der Startbildschirm erscheint nicht.\n");
+        return 1;
+    }
     splash.drawGreeting();
     ok &= save(splash, folder + QStringLiteral("/splash.png"));
     splash.close();
 
     vellmark::Form1 window;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("Das Hauptfenster erscheint nicht.\n");
+        return 1;
+    }
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
     const std::pair<const char*, builder::MissionKind> kinds[] = {
         {"ohne-typ", builder::MissionKind::Unset},
