@@ -3,13 +3,45 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyle>
 
 namespace sarnhold {
 
+namespace {
+
+// Where tick and text sit within a line: the same for every line of one size,
+// in every list of the program.
+struct Geometry {
+    QSize line;
+    QRect tick;
+    QRect text;
+    qint64 palette = 0;
+    QString font;
+};
+
+Geometry& geometry() {
+    static Geometry shared;
+    return shared;
+}
+
+// The ticks, by look, for the current geometry.
+QHash<quint64, QPixmap>& ticks() {
+    static QHash<quint64, QPixmap> shared;
+    return shared;
+}
+
+} // namespace
+
 EntryListModel::EntryListModel(std::vector<launcher::LauncherEntry>& entries, QObject* parent)
     : QAbstractListModel(parent), entries_(entries) {}
+
+QModelIndex EntryListModel::index(int row, int column, const QModelIndex& parent) const {
+    // Asked for every line whenever the view lays itself out: kept short.
+    if (parent.isValid() || column != 0 || row < 0 ||
+        static_cast<std::size_t>(row) >= entries_.size())
+        return {};
+    return createIndex(row, 0);
+}
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(entries_.size());
@@ -77,36 +109,56 @@ void EntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QWidget* widget = item.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
 
+    // The style's places for tick and text cost a text layout each time they
+    // are asked for; all lines share them, so they are asked for once.
+    Geometry& geometry_ = geometry();
+    QHash<quint64, QPixmap>& ticks_ = ticks();
+    const QString font = item.font.key();
+    if (geometry_.line != item.rect.size() || geometry_.palette != item.palette.cacheKey() ||
+        geometry_.font != font) {
+        QStyleOptionViewItem probe = item;
+        probe.rect.moveTopLeft(QPoint(0, 0));
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        geometry_.line = item.rect.size();
+        geometry_.palette = item.palette.cacheKey();
+        geometry_.font = font;
+        geometry_.tick =
+            style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &probe, widget);
+        geometry_.text = style->subElementRect(QStyle::SE_ItemViewItemText, &probe, widget)
+                             .adjusted(margin, 0, -margin, 0);
+        geometry_.text.setRight(probe.rect.right() - margin);
+        ticks_.clear();
+    }
+    const QPoint origin = item.rect.topLeft();
+
     painter->save();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+    // A plain line has no panel of its own: the view's background shows through.
+    if ((item.state & (QStyle::State_Selected | QStyle::State_MouseOver)) ||
+        item.backgroundBrush.style() != Qt::NoBrush ||
+        (item.features & QStyleOptionViewItem::Alternate))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
 
     // Every tick of one look is the same picture: drawn once, then copied.
-    const QRect checkRect =
-        style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
-    QStyle::State checkState =
-        (item.state & ~QStyle::State_HasFocus) |
+    const QStyle::State tickState =
+        (item.state & (QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected |
+                       QStyle::State_MouseOver)) |
         (item.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("sarnhold-tick-%1-%2x%3-%4-%5")
-                            .arg(int(checkState))
-                            .arg(checkRect.width())
-                            .arg(checkRect.height())
-                            .arg(ratio)
-                            .arg(item.palette.cacheKey());
-    QPixmap tick;
-    if (!QPixmapCache::find(key, &tick)) {
-        tick = QPixmap(checkRect.size() * ratio);
+    const quint64 key = (quint64(tickState.toInt()) << 16) | quint64(qRound(ratio * 100));
+    auto found = ticks_.find(key);
+    if (found == ticks_.end()) {
+        QPixmap tick(geometry_.tick.size() * ratio);
         tick.setDevicePixelRatio(ratio);
         tick.fill(Qt::transparent);
         QPainter tickPainter(&tick);
         QStyleOptionViewItem check = item;
-        check.rect = QRect(QPoint(0, 0), checkRect.size());
-        check.state = checkState;
+        check.rect = QRect(QPoint(0, 0), geometry_.tick.size());
+        check.state = tickState;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, &tickPainter, widget);
         tickPainter.end();
-        QPixmapCache::insert(key, tick);
+        found = ticks_.insert(key, tick);
     }
-    painter->drawPixmap(checkRect.topLeft(), tick);
+    painter->drawPixmap(geometry_.tick.topLeft() + origin, *found);
 
     const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (item.state & QStyle::State_Active) ? QPalette::Normal
@@ -115,25 +167,24 @@ void EntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setPen(
         item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(item.font);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
-                           .adjusted(margin, 0, -margin, 0);
-    // A text wider than the list is cut at its edge.
-    painter->save();
+    // One line on its base line, cut at the list's edge: no layout needed.
+    const QRect text = geometry_.text.translated(origin);
+    const int ascent = item.fontMetrics.ascent();
+    const int baseline =
+        text.top() + (text.height() - ascent - item.fontMetrics.descent()) / 2 + ascent;
     painter->setClipRect(text, Qt::IntersectClip);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+    painter->drawText(QPoint(text.left(), baseline), item.text);
     painter->restore();
 
     if (item.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(item);
-        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &item, widget);
+        focus.rect = item.rect;
         focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
         focus.backgroundColor =
             item.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
-    painter->restore();
 }
 
 } // namespace sarnhold

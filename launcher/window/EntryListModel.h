@@ -18,6 +18,8 @@ class EntryListModel : public QAbstractListModel {
   public:
     EntryListModel(std::vector<launcher::LauncherEntry>& entries, QObject* parent = nullptr);
 
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
@@ -48,6 +50,8 @@ class EntryDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+  private:
 };
 
 } // namespace sarnhold

@@ -59,7 +59,10 @@ QListView* makeList(QWidget* parent, const char* name) {
     auto* list = new QListView(parent);
     list->setObjectName(name);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // All lines are alike: one size for all, and scrolling by pixels, so
+    // neither layout nor scroll bar needs a pass over every line.
     list->setUniformItemSizes(true);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setItemDelegate(new EntryDelegate(list));
     return list;
 }

@@ -9,6 +9,7 @@
 
 #include "launcher/core/LauncherSettings.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,7 +60,7 @@ class Form1Test : public ::testing::Test {
         return found;
     }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    QListView* list(const char* name) const { return child<QListView>(name); }
+    QAbstractItemView* list(const char* name) const { return child<QAbstractItemView>(name); }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QAction* action(const char* name) const { return child<QAction>(name); }
 
@@ -78,34 +78,34 @@ class Form1Test : public ::testing::Test {
     }
 
     void clickItem(const char* name, int row) const {
-        QListView* view = list(name);
+        QAbstractItemView* view = list(name);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(view->model()->index(row, 0)).center());
     }
 
     void clickCheckBox(const char* name, int row) const {
-        QListView* view = list(name);
+        QAbstractItemView* view = list(name);
         const QRect rect = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           QPoint(rect.left() + rect.height() / 2, rect.center().y()));
     }
 
     // What a list shows: its lines, their ticks, their count and the current line.
-    static QStringList texts(const QListView* view) {
+    static QStringList texts(const QAbstractItemView* view) {
         QStringList result;
         for (int i = 0; i < count(view); ++i)
             result << view->model()->index(i, 0).data().toString();
         return result;
     }
-    static std::vector<bool> ticks(const QListView* view) {
+    static std::vector<bool> ticks(const QAbstractItemView* view) {
         std::vector<bool> result;
         for (int i = 0; i < count(view); ++i)
             result.push_back(view->model()->index(i, 0).data(Qt::CheckStateRole).toInt() ==
                              Qt::Checked);
         return result;
     }
-    static int count(const QListView* view) { return view->model()->rowCount(); }
-    static int current(const QListView* view) { return view->currentIndex().row(); }
+    static int count(const QAbstractItemView* view) { return view->model()->rowCount(); }
+    static int current(const QAbstractItemView* view) { return view->currentIndex().row(); }
 
     void expectFilesUnchanged() const {
         EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
@@ -181,7 +181,7 @@ class AddProcedure : public Form1Test, public ::testing::WithParamInterface<AddW
 TEST_P(AddProcedure, AddsNewTextsAndRefusesEmptyDuplicateAndStandardNames) {
     const AddWay& way = GetParam();
     open();
-    QListView* view = list(way.list);
+    QAbstractItemView* view = list(way.list);
     const QStringList before = texts(view);
     const QString existing = before.first();
 
