@@ -1,13 +1,12 @@
 #pragma once
-// Shows one list of the launcher's record in a list view, one line per entry
-// with its tick. The entries stay in the record: the model reads them when a
-// line is painted and writes a toggled tick straight back, so the window never
-// holds a second copy that could drift from what gets saved.
+// One list of the launcher's record as an item model: the entries stay in the
+// record, a toggled tick is written straight back, and every change is
+// announced, so the window never holds a second copy that could drift from
+// what gets saved.
 
 #include "launcher/core/LauncherSettings.h"
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 
 #include <vector>
 
@@ -38,20 +37,6 @@ class EntryListModel : public QAbstractListModel {
 
   private:
     std::vector<launcher::LauncherEntry>& entries_;
-};
-
-// Paints a line of a list: its tick and its text on one line. Lighter than the
-// general delegate, which lays each text out for wrapping and icons that these
-// lists never have; a long list then opens nearly as fast as an empty one.
-class EntryDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-
-  private:
 };
 
 } // namespace sarnhold

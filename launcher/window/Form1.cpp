@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "CheckList.h"
 #include "Dateisuche.h"
 #include "EntryListModel.h"
 #include "Form2.h"
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,27 +55,15 @@ QPushButton* makeButton(QWidget* parent, const char* name, int left, int top) {
     return button;
 }
 
-QListView* makeList(QWidget* parent, const char* name) {
-    auto* list = new QListView(parent);
-    list->setObjectName(name);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    // All lines are alike: one size for all, and scrolling by pixels, so
-    // neither layout nor scroll bar needs a pass over every line.
-    list->setUniformItemSizes(true);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setItemDelegate(new EntryDelegate(list));
-    return list;
-}
-
-std::optional<std::size_t> currentOf(const QListView* view) {
-    const int row = view->currentIndex().row();
+std::optional<std::size_t> currentOf(const CheckList* view) {
+    const int row = view->currentRow();
     if (row < 0)
         return std::nullopt;
     return static_cast<std::size_t>(row);
 }
 
-void setCurrent(QListView* view, std::optional<std::size_t> row) {
-    view->setCurrentIndex(row ? view->model()->index(static_cast<int>(*row), 0) : QModelIndex());
+void setCurrent(CheckList* view, std::optional<std::size_t> row) {
+    view->setCurrentRow(row ? static_cast<int>(*row) : -1);
 }
 
 // Reads one list and its marks file as far as they can be read: a list file
@@ -123,18 +111,18 @@ void Form1::buildControls() {
     frame1_ = new QGroupBox(client);
     frame1_->setObjectName("Frame1");
     place(frame1_, 8, 8, 305, 193);
-    list1_ = makeList(frame1_, "List1");
-    model1_ = new EntryListModel(settings_.parameters, list1_);
-    list1_->setModel(model1_);
+    model1_ = new EntryListModel(settings_.parameters, this);
+    list1_ = new CheckList(model1_, frame1_);
+    list1_->setObjectName("List1");
     place(list1_, 8, 16, 289, 169);
 
     frame2_ = new QGroupBox(client);
     frame2_->setObjectName("Frame2");
     place(frame2_, 328, 8, 305, 193);
     // List2 lies over the frame's area as a control of the window itself.
-    list2_ = makeList(client, "List2");
-    model2_ = new EntryListModel(settings_.modFolders, list2_);
-    list2_->setModel(model2_);
+    model2_ = new EntryListModel(settings_.modFolders, this);
+    list2_ = new CheckList(model2_, client);
+    list2_->setObjectName("List2");
     place(list2_, 336, 24, 289, 169);
     list2_->raise();
 
@@ -277,8 +265,8 @@ void Form1::showError(const std::string& text) {
     platform::messageBox(this, fromUtf8(text), kErrorTitle, platform::kMessageError);
 }
 
-void Form1::addProcedure(QLineEdit* box, QListView* view) {
-    auto* model = static_cast<EntryListModel*>(view->model());
+void Form1::addProcedure(QLineEdit* box, CheckList* view) {
+    auto* model = view->model();
     const QString text = box->text();
     if (text.isEmpty()) {
         platform::messageBox(this, QStringLiteral("Bitten einen Namen eingeben"), kErrorTitle,
@@ -318,8 +306,8 @@ void Form1::addProcedure(QLineEdit* box, QListView* view) {
     command1_->setFocus();
 }
 
-void Form1::removeCurrent(QListView* view) {
-    auto* model = static_cast<EntryListModel*>(view->model());
+void Form1::removeCurrent(CheckList* view) {
+    auto* model = view->model();
     const auto current = currentOf(view);
     if (!current)
         return;
@@ -327,8 +315,8 @@ void Form1::removeCurrent(QListView* view) {
 }
 
 void Form1::makeLastCurrent() {
-    for (QListView* view : {list1_, list2_}) {
-        const int count = view->model()->rowCount();
+    for (CheckList* view : {list1_, list2_}) {
+        const int count = view->count();
         if (count > 0)
             setCurrent(view, static_cast<std::size_t>(count - 1));
     }

@@ -17,11 +17,11 @@
 class QAction;
 class QGroupBox;
 class QLineEdit;
-class QListView;
 class QPushButton;
 
 namespace sarnhold {
 
+class CheckList;
 class EntryListModel;
 class Form2;
 
@@ -57,8 +57,8 @@ class Form1 : public QMainWindow {
     void buildMenus();
     void loadLists();
 
-    void addProcedure(QLineEdit* box, QListView* view);
-    void removeCurrent(QListView* view);
+    void addProcedure(QLineEdit* box, CheckList* view);
+    void removeCurrent(CheckList* view);
     bool save();
     void startGame();
     void findModFolders();
@@ -75,8 +75,8 @@ class Form1 : public QMainWindow {
 
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
-    QListView* list1_ = nullptr;
-    QListView* list2_ = nullptr;
+    CheckList* list1_ = nullptr;
+    CheckList* list2_ = nullptr;
     EntryListModel* model1_ = nullptr;
     EntryListModel* model2_ = nullptr;
     QLineEdit* text1_ = nullptr;

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -42,10 +43,16 @@ class ListFiles {
 void openMainWindow(benchmark::State& state) {
     const ListFiles files(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        sarnhold::Form1 window(files.path());
-        window.show();
+        // Opening: loading the lists, building and showing the window, and its
+        // first paint. Closing it again is not timed.
+        auto window = std::make_unique<sarnhold::Form1>(files.path());
+        window->show();
         platform::handlePendingEvents();
-        benchmark::DoNotOptimize(window.settings().parameters.data());
+        benchmark::DoNotOptimize(window->settings().parameters.data());
+        state.PauseTiming();
+        window.reset();
+        platform::handlePendingEvents();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(openMainWindow)

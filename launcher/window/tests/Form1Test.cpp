@@ -2,14 +2,15 @@
 // offscreen platform, over a temporary settings folder.
 #include "launcher/window/Form1.h"
 #include "WindowTestSupport.h"
+#include "launcher/window/CheckList.h"
 #include "launcher/window/Dateisuche.h"
+#include "launcher/window/EntryListModel.h"
 #include "launcher/window/Form2.h"
 #include "launcher/window/WebPages.h"
 #include "platform/window/Desktop.h"
 
 #include "launcher/core/LauncherSettings.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -60,7 +61,7 @@ class Form1Test : public ::testing::Test {
         return found;
     }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    QAbstractItemView* list(const char* name) const { return child<QAbstractItemView>(name); }
+    CheckList* list(const char* name) const { return child<CheckList>(name); }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QAction* action(const char* name) const { return child<QAction>(name); }
 
@@ -78,34 +79,31 @@ class Form1Test : public ::testing::Test {
     }
 
     void clickItem(const char* name, int row) const {
-        QAbstractItemView* view = list(name);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualRect(view->model()->index(row, 0)).center());
+        CheckList* view = list(name);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->rowRect(row).center());
     }
 
     void clickCheckBox(const char* name, int row) const {
-        QAbstractItemView* view = list(name);
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          QPoint(rect.left() + rect.height() / 2, rect.center().y()));
+        CheckList* view = list(name);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->tickRect(row).center());
     }
 
     // What a list shows: its lines, their ticks, their count and the current line.
-    static QStringList texts(const QAbstractItemView* view) {
+    static QStringList texts(const CheckList* view) {
         QStringList result;
         for (int i = 0; i < count(view); ++i)
-            result << view->model()->index(i, 0).data().toString();
+            result << view->model()->index(i).data().toString();
         return result;
     }
-    static std::vector<bool> ticks(const QAbstractItemView* view) {
+    static std::vector<bool> ticks(const CheckList* view) {
         std::vector<bool> result;
         for (int i = 0; i < count(view); ++i)
-            result.push_back(view->model()->index(i, 0).data(Qt::CheckStateRole).toInt() ==
+            result.push_back(view->model()->index(i).data(Qt::CheckStateRole).toInt() ==
                              Qt::Checked);
         return result;
     }
-    static int count(const QAbstractItemView* view) { return view->model()->rowCount(); }
-    static int current(const QAbstractItemView* view) { return view->currentIndex().row(); }
+    static int count(const CheckList* view) { return view->count(); }
+    static int current(const CheckList* view) { return view->currentRow(); }
 
     void expectFilesUnchanged() const {
         EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
@@ -181,7 +179,7 @@ class AddProcedure : public Form1Test, public ::testing::WithParamInterface<AddW
 TEST_P(AddProcedure, AddsNewTextsAndRefusesEmptyDuplicateAndStandardNames) {
     const AddWay& way = GetParam();
     open();
-    QAbstractItemView* view = list(way.list);
+    CheckList* view = list(way.list);
     const QStringList before = texts(view);
     const QString existing = before.first();
 
