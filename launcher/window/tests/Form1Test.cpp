@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,39 @@ TEST_F(Form1Test, TickingAnEntryChangesItsMarkUntilTheNextSave) {
     expectFilesUnchanged();
 }
 
+TEST_F(Form1Test, TheKeysMoveTheCurrentLineAndSpaceTicksIt) {
+    std::vector<std::string> lines{"//ArmA Parameter"};
+    for (int i = 0; i < 50; ++i)
+        lines.push_back("-p" + std::to_string(i));
+    folder.write("settingsarma.log", crlfLines(lines));
+    open();
+    CheckList* view = list("List1");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(current(view), 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(current(view), 1);
+    EXPECT_TRUE(window->settings().parameters[1].marked);
+    EXPECT_TRUE(ticks(view)[1]);
+
+    // The current line is scrolled into sight.
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(current(view), 49);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->rowRect(49)));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(window->settings().parameters[49].marked);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(current(view), 0);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->rowRect(0)));
+
+    // A click beside the check box makes the line current without ticking it.
+    clickItem("List1", 3);
+    EXPECT_EQ(current(view), 3);
+    EXPECT_FALSE(window->settings().parameters[3].marked);
+    EXPECT_EQ(folder.read("settingsarmalog.log"), kParameterMarks) << "ticks are kept until a save";
+}
+
 namespace {
 
 struct AddWay {
@@ -171,6 +205,10 @@ struct AddWay {
     const char* list;   // the list it adds to
     const char* button; // the add button; nullptr for the Enter key
 };
+
+void PrintTo(const AddWay& way, std::ostream* out) {
+    *out << way.name;
+}
 
 class AddProcedure : public Form1Test, public ::testing::WithParamInterface<AddWay> {};
 
@@ -371,6 +409,10 @@ struct StartFailure {
     const char* named;    // part of the message
 };
 
+void PrintTo(const StartFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
 class ArmAStartenFails : public Form1Test, public ::testing::WithParamInterface<StartFailure> {};
 
 } // namespace
@@ -559,6 +601,10 @@ struct Shortcut {
     const char* focus; // the control that has the focus, nullptr for "ArmA starten"
     std::function<void(MenuShortcut&)> check;
 };
+
+void PrintTo(const Shortcut& shortcut, std::ostream* out) {
+    *out << shortcut.name;
+}
 
 class MenuShortcut : public Form1Test, public ::testing::WithParamInterface<Shortcut> {
   public:
