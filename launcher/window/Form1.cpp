@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStringList>
 
 namespace sarnhold {
@@ -38,9 +37,6 @@ std::string toUtf8(const QString& text) {
 }
 
 const QString kErrorTitle = QStringLiteral("Fehler");
-
-constexpr Qt::ItemFlags kItemFlags =
-    Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
 
 void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(platform::px(left), platform::px(top), platform::px(width),
