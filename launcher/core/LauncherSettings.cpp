@@ -257,45 +257,102 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Replaces `file` with `bytes` whole or not at all: a temporary file beside it
-// is written and flushed to disk, then renamed over it. On a failure the
-// temporary file is removed and the old file keeps every byte.
-Status replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    const std::filesystem::path folder = file.parent_path();
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return {"Der Ordner " + germanQuoted(folder.string()) +
-                    " konnte nicht angelegt werden: " + reason(ec.value())};
-    }
-    static unsigned counter = 0;
-    std::filesystem::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = file;
-        temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR)
-            return writeFailure(file, errno);
-    }
-    if (fd < 0)
-        return writeFailure(file, EEXIST);
-    int error = 0;
-    if (!writeAll(fd, bytes))
-        error = errno;
-    else if (::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return writeFailure(file, error);
-    }
+// Creates the settings folder on the first save.
+Status ensureFolder(const std::filesystem::path& folder) {
+    if (folder.empty())
+        return {};
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return {"Der Ordner " + germanQuoted(folder.string()) +
+                " konnte nicht angelegt werden: " + reason(ec.value())};
     return {};
 }
+
+// A file's new content, written whole and flushed to disk beside it, waiting
+// to be renamed over it. Removed again unless committed.
+class PendingFile {
+  public:
+    PendingFile() = default;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile() {
+        if (!temporary_.empty())
+            ::unlink(temporary_.c_str());
+    }
+
+    Status write(const std::filesystem::path& file, std::string_view bytes) {
+        file_ = file;
+        // An unnamed file first where the system offers one: flushing it to
+        // disk need not flush the folder too, and it gets its name only once
+        // it is complete.
+        const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            int error = fill(fd, bytes);
+            if (error == 0) {
+                const std::string self = "/proc/self/fd/" + std::to_string(fd);
+                error = EEXIST;
+                for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+                    std::filesystem::path temporary = nextName(file);
+                    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(),
+                                 AT_SYMLINK_FOLLOW) == 0) {
+                        temporary_ = std::move(temporary);
+                        error = 0;
+                    } else {
+                        error = errno;
+                    }
+                }
+            }
+            ::close(fd);
+            if (error == 0)
+                return {};
+            if (error != ENOENT && error != EPERM && error != EXDEV)
+                return writeFailure(file, error);
+            // No way to name the unnamed file here: the named way below.
+        }
+        std::filesystem::path temporary;
+        fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temporary = nextName(file);
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST && errno != EINTR)
+                return writeFailure(file, errno);
+        }
+        if (fd < 0)
+            return writeFailure(file, EEXIST);
+        temporary_ = std::move(temporary);
+        int error = fill(fd, bytes);
+        if (::close(fd) != 0 && error == 0 && errno != EINTR)
+            error = errno;
+        return error == 0 ? Status{} : writeFailure(file, error);
+    }
+
+    Status commit() {
+        if (::rename(temporary_.c_str(), file_.c_str()) != 0)
+            return writeFailure(file_, errno);
+        temporary_.clear();
+        return {};
+    }
+
+  private:
+    static std::filesystem::path nextName(const std::filesystem::path& file) {
+        static unsigned counter = 0;
+        std::filesystem::path name = file;
+        name += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+        return name;
+    }
+
+    // Writes all bytes and flushes them to disk; the error number, or 0.
+    static int fill(int fd, std::string_view bytes) {
+        if (!writeAll(fd, bytes))
+            return errno;
+        return ::fsync(fd) == 0 ? 0 : errno;
+    }
+
+    std::filesystem::path file_;
+    std::filesystem::path temporary_;
+};
 
 std::string unstorableMessage(std::string_view text) {
     return "Der Eintrag " + germanQuoted(text) +
@@ -473,14 +530,24 @@ Status saveSettings(const std::filesystem::path& folder, const LauncherSettings&
             !appendList(parameterTexts, parameterMarks, parametersHeader, parameterMarksHeader,
                         settings.parameters, error))
             return {error};
-        for (auto [name, bytes] : {std::pair{modFoldersFileName, &modTexts},
-                                   {modFolderMarksFileName, &modMarks},
-                                   {parametersFileName, &parameterTexts},
-                                   {parameterMarksFileName, &parameterMarks}}) {
-            Status written = replaceFile(folder / name, *bytes);
-            if (!written.ok())
+        // All four are written and flushed before the first one replaces its
+        // old file, so a full disk or a write error leaves every old file as
+        // it was. They replace theirs in the order mod folders first.
+        if (Status folderMade = ensureFolder(folder); !folderMade.ok())
+            return folderMade;
+        PendingFile pending[4];
+        const std::pair<std::string_view, const std::string*> files[4] = {
+            {modFoldersFileName, &modTexts},
+            {modFolderMarksFileName, &modMarks},
+            {parametersFileName, &parameterTexts},
+            {parameterMarksFileName, &parameterMarks}};
+        for (int i = 0; i < 4; ++i)
+            if (Status written = pending[i].write(folder / files[i].first, *files[i].second);
+                !written.ok())
                 return written;
-        }
+        for (PendingFile& file : pending)
+            if (Status committed = file.commit(); !committed.ok())
+                return committed;
     } catch (const std::exception&) {
         return {"Die Einstellungen konnten nicht gespeichert werden: Es fehlt an Arbeitsspeicher."};
     }
@@ -504,7 +571,11 @@ Status writeGamePath(const std::filesystem::path& folder, std::string_view path)
             return {"Der Pfad " + germanQuoted(path) +
                     " kann nicht gespeichert werden: Er enthält einen Zeilenumbruch oder ein "
                     "Zeichen, das die Datei (Windows-1252) nicht aufnehmen kann."};
-        return replaceFile(folder / gamePathFileName, bytes);
+        if (Status folderMade = ensureFolder(folder); !folderMade.ok())
+            return folderMade;
+        PendingFile pending;
+        Status written = pending.write(folder / gamePathFileName, bytes);
+        return written.ok() ? pending.commit() : written;
     } catch (const std::exception&) {
         return {"Der Pfad konnte nicht gespeichert werden: Es fehlt an Arbeitsspeicher."};
     }

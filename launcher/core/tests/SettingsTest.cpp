@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace launcher {
@@ -312,6 +314,48 @@ TEST(SaveSettings, AFailureHalfwayLeavesTheFilesNotYetWrittenAsTheyWere) {
     // Not yet written.
     EXPECT_EQ(readBytes(folder / parameterMarksFileName), oldMarks);
     // No temporary file is left beside them.
+    EXPECT_EQ(folderNames(folder.path()),
+              "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+}
+
+// Limits the size of files this process writes, as a nearly full disk would.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST(SaveSettings, AWriteErrorInAnyFileLeavesAllFourAsTheyWere) {
+    TempFolder folder;
+    writeOldFiles(folder.path());
+    const std::string before = allFour(folder.path());
+    LauncherSettings settings{{}, {{"@neu", true}}, {}};
+    for (int i = 0; i < 20; ++i)
+        settings.parameters.push_back({"-ein-langer-parameter=" + std::to_string(i), true});
+    {
+        // The mod folder files fit, the parameter list does not.
+        FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.ok());
+        Status saved = saveSettings(folder.path(), settings);
+        EXPECT_FALSE(saved.ok());
+        EXPECT_NE(saved.error.find("settingsarma.log"), std::string::npos) << saved.error;
+    }
+    EXPECT_EQ(allFour(folder.path()), before);
     EXPECT_EQ(folderNames(folder.path()),
               "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
 }
