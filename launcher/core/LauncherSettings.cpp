@@ -151,18 +151,29 @@ constexpr std::uint64_t everyByte(unsigned char value) {
     return 0x0101010101010101ULL * value;
 }
 
-// True when a byte of `bytes` lies outside ASCII; eight bytes at a time.
+// True when a byte of `bytes` lies outside ASCII. Reads eight bytes at a time
+// and the rest in one or two overlapping reads: lines are short and many.
 bool hasHighByte(std::string_view bytes) {
     const char* at = bytes.data();
-    std::size_t left = bytes.size();
+    const std::size_t size = bytes.size();
     std::uint64_t seen = 0;
-    for (; left >= 8; at += 8, left -= 8) {
+    if (size >= 8) {
         std::uint64_t word;
-        std::memcpy(&word, at, 8);
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&word, at + i, 8);
+            seen |= word;
+        }
+        std::memcpy(&word, at + size - 8, 8);
         seen |= word;
+    } else if (size >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, at, 4);
+        std::memcpy(&tail, at + size - 4, 4);
+        seen = head | tail;
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            seen |= static_cast<unsigned char>(at[i]);
     }
-    for (; left > 0; ++at, --left)
-        seen |= static_cast<unsigned char>(*at);
     return (seen & everyByte(0x80)) != 0;
 }
 
