@@ -365,6 +365,23 @@ class PendingFile {
     std::filesystem::path temporary_;
 };
 
+// A list file that exists but cannot be read holds entries nobody has seen
+// in this run: replacing it would lose them unseen, so it is left alone.
+Status refuseUnreadable(const std::filesystem::path& file) {
+    int fd;
+    do {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno == ENOENT)
+        return {};
+    return {"Die Datei " + fileText(file) + " kann nicht gelesen werden: " + reason(errno) +
+            ". Damit ihr Inhalt nicht verloren geht, wird nicht gespeichert."};
+}
+
 std::string unstorableMessage(std::string_view text) {
     return "Der Eintrag " + germanQuoted(text) +
            " kann nicht gespeichert werden: Er enthält einen Zeilenumbruch oder ein Zeichen, "
@@ -546,6 +563,10 @@ Status saveSettings(const std::filesystem::path& folder, const LauncherSettings&
         // it was. They replace theirs in the order mod folders first.
         if (Status folderMade = ensureFolder(folder); !folderMade.ok())
             return folderMade;
+        for (auto name : {modFoldersFileName, modFolderMarksFileName, parametersFileName,
+                          parameterMarksFileName})
+            if (Status readable = refuseUnreadable(folder / name); !readable.ok())
+                return readable;
         PendingFile pending[4];
         const std::pair<std::string_view, const std::string*> files[4] = {
             {modFoldersFileName, &modTexts},

@@ -88,7 +88,9 @@ Result<LauncherSettings> loadSettings(const std::filesystem::path& folder);
 
 // Writes the four list files in `folder` (mod folder files first), each whole
 // or not at all. Refuses, before writing anything, a record holding a text the
-// files cannot hold. On a failure the files not yet written keep their content.
+// files cannot hold, and refuses to replace a list file that exists but cannot
+// be read, since its entries never reached the window. On a failure the files
+// not yet written keep their content.
 Status saveSettings(const std::filesystem::path& folder, const LauncherSettings& settings);
 
 // The first line of the game path file; empty when the file is missing.

@@ -251,8 +251,9 @@ void Form1::loadLists() {
         QString text;
         for (const std::string& error : errors)
             text += fromUtf8(error) + QStringLiteral("\r\n");
-        text += QStringLiteral("Der Sarnhold zeigt, was gelesen werden konnte. Beim nächsten "
-                               "Speichern wird die Datei ersetzt.");
+        text += QStringLiteral("Der Sarnhold zeigt, was gelesen werden konnte. Solange die "
+                               "Datei nicht gelesen werden kann, wird nicht gespeichert, damit "
+                               "ihr Inhalt nicht verloren geht.");
         platform::messageBox(this, text, kErrorTitle, platform::kMessageError);
     }
 }

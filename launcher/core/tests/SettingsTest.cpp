@@ -11,10 +11,12 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 namespace launcher {
 namespace {
@@ -361,6 +363,56 @@ TEST(SaveSettings, AWriteErrorInAnyFileLeavesAllFourAsTheyWere) {
     EXPECT_EQ(allFour(folder.path()), before);
     EXPECT_EQ(folderNames(folder.path()),
               "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+}
+
+// Runs `save` as a user without rights to the locked file: the administrator
+// reads every file, so under root the save runs in a child as "nobody".
+Status saveAsOtherUser(const std::function<Status()>& save) {
+    if (::geteuid() != 0)
+        return save();
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {"pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string error = "setuid";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0)
+            error = save().error;
+        [[maybe_unused]] auto written = ::write(channel[1], error.data(), error.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string error;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        error.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {error};
+}
+
+TEST(SaveSettings, AListFileThatCannotBeReadIsNotReplaced) {
+    // Its entries never reached the window, so a save would wipe them unseen.
+    TempFolder folder;
+    writeOldFiles(folder.path());
+    ::chmod(folder.path().c_str(), 0777);
+    for (auto name : {parameterMarksFileName, modFoldersFileName, modFolderMarksFileName})
+        ::chmod((folder / name).c_str(), 0666);
+    ::chmod((folder / parametersFileName).c_str(), 0);
+    const std::string before = allFour(folder.path());
+    const std::string namesBefore = folderNames(folder.path());
+
+    Status saved = saveAsOtherUser([&] {
+        return saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+    });
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.error.find("settingsarma.log"), std::string::npos) << saved.error;
+    EXPECT_NE(saved.error.find("wird nicht gespeichert"), std::string::npos) << saved.error;
+    EXPECT_EQ(allFour(folder.path()), before);
+    EXPECT_EQ(folderNames(folder.path()), namesBefore);
 }
 
 TEST(SaveSettings, ATextTheFilesCannotHoldIsRefusedBeforeAnyFileIsTouched) {
