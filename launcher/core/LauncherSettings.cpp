@@ -429,7 +429,8 @@ std::vector<LauncherEntry> listFrom(std::string_view texts, std::string_view mar
     const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', marks.size()));
     at = lineEnd ? lineEnd + 1 : end; // the header
     for (std::size_t k = 0; k < list.size() && at < end; ++k) {
-        if (end - at >= 3 && at[1] == '\r' && at[2] == '\n') {
+        // An LF in front means an empty line of its own before a CR LF one.
+        if (end - at >= 3 && at[0] != '\n' && at[1] == '\r' && at[2] == '\n') {
             list[k].marked = at[0] == '1';
             at += 3;
             continue;

@@ -162,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         MarksCase{"MoreLinesThanEntries", "h\r\n0\r\n1\r\n0\r\n1\r\n1\r\n", {false, true, false}},
         MarksCase{"OtherValuesAreUnmarked", "h\r\nja\r\n\r\n 1\r\n", {false, false, false}},
         MarksCase{"HeaderIsNotExamined", "1\r\n0\r\n1\r\n", {false, true, false}},
-        MarksCase{"NoMarksFile", "", {false, false, false}}),
+        MarksCase{"NoMarksFile", "", {false, false, false}},
+        // An empty LF line before a CR LF line is two lines, not one.
+        MarksCase{"EmptyLfLineBeforeACrLfLine", "h\r\n\n\r\n1\r\n", {false, false, true}},
+        MarksCase{"LfOnlyMarks", "h\n1\n\n1\n", {true, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadSettings, MissingFilesGiveEmptyLists) {
