@@ -288,8 +288,7 @@ void Form1::addProcedure(QLineEdit* box, CheckList* view) {
                                  QStringLiteral("\"%1\" kann nicht aufgenommen werden: Die "
                                                 "Liste ist voll, sie fasst höchstens %2 "
                                                 "Einträge.")
-                                     .arg(text)
-                                     .arg(launcher::maxListEntries),
+                                     .arg(text, QString::number(launcher::maxListEntries)),
                                  kErrorTitle, platform::kMessageError);
             break;
         default:
@@ -409,7 +408,8 @@ QString Form1::startCommandPreview() const {
     const auto path = launcher::readGamePath(settingsFolder_);
     if (!path.ok())
         return fromUtf8(path.error);
-    if (path.value.empty())
+    // Blanks alone are no path: a start refuses them, so nothing would run.
+    if (path.value.find_first_not_of(" \t") == std::string::npos)
         return QStringLiteral("Kein Pfad zur ArmA.exe eingetragen (Edit / ArmA.exe).");
     return fromUtf8(
         launcher::buildStartCommand(path.value, settings_.parameters, settings_.modFolders));

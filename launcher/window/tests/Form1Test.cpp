@@ -292,6 +292,14 @@ TEST_F(Form1Test, AListTakes999EntriesAndRefusesThe1000thWithAMessage) {
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_TRUE(desktop.messages[0].text.contains("999"));
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
+
+    // The refused text is named as typed, also when it looks like a placeholder.
+    add("Text2", "-x=%1");
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_TRUE(desktop.messages[1].text.startsWith("\"-x=%1\""))
+        << desktop.messages[1].text.toStdString();
+    EXPECT_TRUE(desktop.messages[1].text.contains(QString::fromUtf8("höchstens 999 Einträge")))
+        << desktop.messages[1].text.toStdString();
 }
 
 TEST_F(Form1Test, DeletingRemovesTheCurrentEntryAndNothingWithoutOne) {
@@ -680,6 +688,9 @@ TEST_F(Form1Test, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
         return start->toolTip();
     };
     EXPECT_TRUE(toolTip().contains("Kein Pfad"));
+    // Blanks are no path either: a start would refuse them, so no command line is shown.
+    folder.write("Pfad.log", "   \r\n");
+    EXPECT_TRUE(toolTip().contains("Kein Pfad")) << toolTip().toStdString();
 
     folder.write("Pfad.log", "C:/Spiele/ArmA/ArmA.exe\r\n");
     EXPECT_EQ(toolTip(), "C:/Spiele/ArmA/ArmA.exe -nosplash -world=empty -mod=@CBA");
