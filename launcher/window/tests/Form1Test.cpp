@@ -18,6 +18,8 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -152,6 +154,56 @@ TEST_F(Form1Test, OpensWithTheListsTheirTicksAndTheCaptions) {
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(button(name)->text(), QString::fromUtf8(caption)) << name;
     EXPECT_TRUE(button("Command1")->font().bold());
+}
+
+TEST_F(Form1Test, TheMenusCarryTheirCaptionsNamesAndShortcuts) {
+    struct Entry {
+        const char* caption;
+        const char* name;
+        QKeySequence shortcut;
+    };
+    struct Menu {
+        const char* caption;
+        const char* name;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Menu> expected = {
+        {"&Programm",
+         "main",
+         {{"&Hilfe", "hilfe", QKeySequence(Qt::Key_F1)},
+          {"&speichern", "save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+          {"&exit", "exit", QKeySequence()}}},
+        {"&Edit",
+         "edit",
+         {{"&ArmA.exe", "exe", QKeySequence(Qt::CTRL | Qt::Key_A)},
+          {"Modordner automatisch finden", "auto", QKeySequence(Qt::CTRL | Qt::Key_F)}}},
+        {"&weitere Produkte",
+         "produkte",
+         {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M)},
+          {"Taldrun", "convert", QKeySequence(Qt::CTRL | Qt::Key_L)},
+          {"&Vellmark", "desc", QKeySequence(Qt::CTRL | Qt::Key_D)},
+          {"&unser Clan", "clan", QKeySequence(Qt::CTRL | Qt::Key_C)}}},
+    };
+    open();
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        SCOPED_TRACE(expected[m].name);
+        QMenu* menu = bar[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), expected[m].name);
+        EXPECT_EQ(menu->title(), QString::fromUtf8(expected[m].caption));
+        const QList<QAction*> entries = menu->actions();
+        ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected[m].entries.size()));
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            const Entry& want = expected[m].entries[e];
+            const QAction* got = entries[static_cast<qsizetype>(e)];
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(got->objectName(), want.name);
+            EXPECT_EQ(got->text(), QString::fromUtf8(want.caption));
+            EXPECT_EQ(got->shortcut(), want.shortcut);
+        }
+    }
 }
 
 TEST_F(Form1Test, TickingAnEntryChangesItsMarkUntilTheNextSave) {
@@ -366,6 +418,8 @@ TEST_F(Form1Test, EndingWithoutSavingLeavesTheFilesAsTheyWere) {
         action("exe")->trigger();
         end(*this);
         EXPECT_FALSE(window->isVisible());
+        // "beenden" and "&exit" close every window; the title bar closes its own.
+        EXPECT_EQ(window->gamePathDialog()->isVisible(), std::string(name) == "title bar");
         expectFilesUnchanged();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.file("Pfad.log").string())));
     }

@@ -69,6 +69,13 @@ TEST_F(Form2Test, OpensWithTheFirstLineOfThePathFile) {
     EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(), "Zielpfad ArmA.exe eingeben.");
     EXPECT_EQ(text1()->text(), "C:/Programme/ArmA, mit Komma/ArmA.exe");
     EXPECT_TRUE(main->isVisible()) << "the main window is not blocked";
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Command1", "OK"}, {"Command2", "Abbruch"}, {"Command3", "suchen"}};
+    for (const auto& [name, caption] : buttons)
+        EXPECT_EQ(dialog.findChild<QPushButton*>(name)->text(), caption) << name;
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), text1());
 }
 
 TEST_F(Form2Test, OpensEmptyWithoutAPathFile) {
