@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QStringListModel>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <system_error>
 
@@ -145,6 +147,8 @@ QLineEdit* makeTextBox(QWidget* page, const char* name, const char* startText,
     auto* box = new QLineEdit(page);
     box->setObjectName(QString::fromLatin1(name));
     box->setFixedSize(px(137), px(19));
+    // The loading texts have no length limit; Qt would cut them at 32767.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setText(text(startText));
     box->setAccessibleName(accessibleName);
     return box;
@@ -237,6 +241,9 @@ QComboBox* Form1::addDropDown(QWidget* page, int number, int x, int y, int width
     box->setEditable(true);
     // A typed text stays in the edit field; the offered entries never change.
     box->setInsertPolicy(QComboBox::NoInsert);
+    // Enter takes an entry only when it matches letter for letter; otherwise
+    // "coop" would silently turn into the entry "Coop".
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     // The size is fixed, so the drop-down need not measure all its entries.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(3);

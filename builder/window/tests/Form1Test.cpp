@@ -145,6 +145,41 @@ TEST_F(MainWindowTest, RecordFollowsEveryEditAndTypedTextsNeverBecomeEntries) {
     EXPECT_EQ(combo(window, 10)->count(), 11);
 }
 
+TEST_F(MainWindowTest, EnterKeepsATypedTextLetterForLetter) {
+    // An entry that differs only in case must not take the typed text's place.
+    click(button("Command3"));
+    const std::pair<int, const char*> typed[] = {{10, "coop"}, {10, "fun"}, {10, "s&d"}};
+    for (const auto& [number, text] : typed) {
+        SCOPED_TRACE(text);
+        QComboBox* box = combo(window, number);
+        typeInto(box, QString::fromLatin1(text));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(box->currentText(), QString::fromLatin1(text));
+        EXPECT_EQ(window.settings().gameType, text);
+        EXPECT_EQ(box->count(), 11);
+    }
+    // An exact entry is still taken on Enter.
+    typeInto(combo(window, 10), QStringLiteral("CTF"));
+    QTest::keyClick(combo(window, 10)->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(combo(window, 10)->currentIndex(), 4);
+    EXPECT_EQ(window.settings().gameType, "CTF");
+}
+
+TEST_F(MainWindowTest, LoadingTextsTakeLongPastedTextsWhole) {
+    click(button("Command2"));
+    const QString longText = QString(40000, u'x') + QStringLiteral("Ende");
+    for (const char* name : {"Text1", "Text2"}) {
+        SCOPED_TRACE(name);
+        auto* box = control<QLineEdit>(window, QString::fromLatin1(name));
+        box->selectAll();
+        box->insert(longText); // what pasting does
+        EXPECT_EQ(box->text().size(), longText.size());
+        EXPECT_TRUE(box->text() == longText);
+    }
+    EXPECT_EQ(window.settings().onLoadMission, longText.toStdString());
+    EXPECT_EQ(window.settings().onLoadIntro, longText.toStdString());
+}
+
 // The inputs behind the core's two golden files, entered through the window.
 void enterGoldenExample(Form1& window, MissionKind kind) {
     click(control<QPushButton>(window, kind == MissionKind::Multiplayer ? "Command3" : "Command2"));
