@@ -86,6 +86,11 @@ Status replace(std::filesystem::path target, std::string_view bytes) {
         target = std::filesystem::path(".") / target;
     const std::filesystem::path directory = target.parent_path();
 
+    // A file the user may not write stays as it is, even where the folder
+    // would let a new file take its name.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return failure(target, errno);
+
     std::filesystem::path temporary;
     int fd = -1;
     for (unsigned attempt = 0; fd < 0; ++attempt) {

@@ -399,6 +399,23 @@ TEST_F(DescriptionFileTest, UnwritableFolderKeepsTheOldFile) {
     EXPECT_EQ(entries(), std::vector<std::string>{"description.ext"});
 }
 
+TEST_F(DescriptionFileTest, ReadOnlyFileIsNotReplaced) {
+    // The folder would allow a new file, but the old one is marked read-only.
+    const std::string old = golden("multiplayer_example.ext");
+    writeBytes(file(), old);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_, fs::perms::all);
+    const MissionSettings s = exampleSettings();
+    const fs::path dir = dir_;
+    const std::string message = writeAsUnprivileged(
+        [&] { return writeDescriptionFile(s, MissionKind::Singleplayer, dir); });
+    EXPECT_EQ(message, "„description.ext“ konnte nicht in „" + dir_.string() +
+                           "“ geschrieben werden: Zugriff verweigert (keine Schreibberechtigung)."
+                           "\r\nDie bisherige Datei ist unverändert.");
+    EXPECT_EQ(readBytes(file()), old);
+    EXPECT_EQ(entries(), std::vector<std::string>{"description.ext"});
+}
+
 TEST_F(DescriptionFileTest, VanishedFolderIsReported) {
     const fs::path gone = dir_ / "gone";
     const Status written = writeDescriptionFile(MissionSettings{}, MissionKind::Multiplayer, gone);
