@@ -195,7 +195,7 @@ TEST_F(Form1Test, TheMenusCarryTheirCaptionsNamesAndShortcuts) {
         EXPECT_EQ(menu->title(), QString::fromUtf8(expected[m].caption));
         const QList<QAction*> entries = menu->actions();
         ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected[m].entries.size()));
-        for (std::size_t e = 0; e < entries.size(); ++e) {
+        for (std::size_t e = 0; e < expected[m].entries.size(); ++e) {
             const Entry& want = expected[m].entries[e];
             const QAction* got = entries[static_cast<qsizetype>(e)];
             SCOPED_TRACE(want.name);

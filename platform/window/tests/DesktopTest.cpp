@@ -96,17 +96,21 @@ TEST(Desktop, RecorderTakesMessagesAndWebPagesAndRestoresTheRealOnes) {
 TEST(Desktop, RealMessageBoxShowsTheErrorIconForStyle16) {
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     QString shownText;
+    Qt::TextFormat shownFormat = Qt::AutoText;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         shownIcon = box->icon();
         shownText = box->text();
+        shownFormat = box->textFormat();
         box->accept();
     });
-    platform::messageBox(nullptr, QStringLiteral("a\r\nb"), QStringLiteral("Fehler"),
+    // A message that echoes typed text is shown as typed, never as markup.
+    platform::messageBox(nullptr, QStringLiteral("<b>5\r\nb"), QStringLiteral("Fehler"),
                          platform::kMessageError);
     EXPECT_EQ(shownIcon, QMessageBox::Critical);
-    EXPECT_EQ(shownText, QStringLiteral("a\nb"));
+    EXPECT_EQ(shownText, QStringLiteral("<b>5\nb"));
+    EXPECT_EQ(shownFormat, Qt::PlainText);
 }
 
 TEST(Desktop, HourglassIsOneStateForTheWholeProgram) {
