@@ -1,5 +1,7 @@
 // Opening the main window with 999 entries in each list, beside the same
-// window with empty lists in the same run.
+// window with empty lists in the same run. Ten entries, what the lists show
+// without scrolling, tell how much of the difference is painting what is in
+// sight rather than the number of entries.
 #include "launcher/window/Form1.h"
 
 #include "launcher/core/LauncherSettings.h"
@@ -58,6 +60,7 @@ void openMainWindow(benchmark::State& state) {
 BENCHMARK(openMainWindow)
     ->ArgName("entries")
     ->Arg(0)
+    ->Arg(10) // as many as the lists show without scrolling
     ->Arg(999)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
