@@ -147,14 +147,3 @@ BENCHMARK(BM_ShowOwnListModels)->Unit(benchmark::kMillisecond)->Repetitions(kRep
 BENCHMARK(BM_ShowSharedModels)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
