@@ -152,23 +152,27 @@ QImage drawMapExcerpt(int width, int height) {
     return image;
 }
 
+QImage drawProgramIcon(int size) {
+    QImage tile = drawMapExcerpt(size, size);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), std::max(1.0, size / 32.0)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
+    // A red position marker on the highest hill.
+    const double r = size / 7.0;
+    const QPointF at(size * 0.62, size * 0.38);
+    painter.setPen(QPen(Qt::white, std::max(1.0, size / 40.0)));
+    painter.setBrush(QColor(210, 30, 30));
+    painter.drawEllipse(at, r, r);
+    painter.end();
+    return tile;
+}
+
 QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
-        QImage tile = drawMapExcerpt(size, size);
-        QPainter painter(&tile);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(60, 60, 60), std::max(1.0, size / 32.0)));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
-        // A red position marker on the highest hill.
-        const double r = size / 7.0;
-        const QPointF at(size * 0.62, size * 0.38);
-        painter.setPen(QPen(Qt::white, std::max(1.0, size / 40.0)));
-        painter.setBrush(QColor(210, 30, 30));
-        painter.drawEllipse(at, r, r);
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(tile));
+        icon.addPixmap(QPixmap::fromImage(drawProgramIcon(size)));
     }
     return icon;
 }

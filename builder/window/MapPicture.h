@@ -12,7 +12,11 @@ namespace vellmark {
 // The same size always gives the same picture.
 QImage drawMapExcerpt(int width, int height);
 
-// The program icon: a map tile with contour rings and a position marker.
+// The program icon at `size` x `size` pixels: a map tile with contour rings
+// and a position marker.
+QImage drawProgramIcon(int size);
+
+// The program icon at the sizes a window shows.
 QIcon programIcon();
 
 } // namespace vellmark

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack into DEB_DIR (emptied first), as
+# `cmake --build build --target package` would, but outside the build folder's
+# own package output so that a test run leaves that alone.
+#   deb-build.sh BUILD_DIR DEB_DIR
+set -euo pipefail
+build="$1"
+out="$2"
+rm -rf "$out"
+mkdir -p "$out"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out/cpack" >"$out/cpack.log" 2>&1 \
+  || { cat "$out/cpack.log" >&2; exit 1; }
+debs=("$out"/cpack/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FEHLER: kein .deb gebaut" >&2; exit 1; }
+mv "${debs[0]}" "$out/"
+rm -rf "$out/cpack/_CPack_Packages"
+ls "$out"/*.deb

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Checks the package's control data and file list.
+#   deb-contents.sh DEB_DIR VERSION
+set -euo pipefail
+deb="$(echo "$1"/*.deb)"
+version="$2"
+fail() { echo "FEHLER: $*" >&2; exit 1; }
+
+info="$(dpkg-deb --info "$deb")"
+echo "$info"
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = kelvoran-tools ] || fail "Paketname: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+# Computed by dpkg-shlibdeps from the programs' libraries.
+depends="$(field Depends)"
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+  [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] \
+    || fail "Depends ohne $needed: $depends"
+done
+[[ "$depends" != *libqt6test* ]] || fail "Depends nennt Qt Test: $depends"
+listing="$(dpkg-deb --contents "$deb")"
+for preinst in preinst postinst prerm postrm; do
+  dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx "./$preinst" && fail "unnötiges Skript $preinst"
+done
+
+expected=(
+  ./usr/bin/vellmark ./usr/bin/sarnhold
+  ./usr/share/applications/de.kelvoran_gruppe.vellmark.desktop
+  ./usr/share/applications/de.kelvoran_gruppe.sarnhold.desktop
+  ./usr/share/metainfo/de.kelvoran_gruppe.vellmark.metainfo.xml
+  ./usr/share/metainfo/de.kelvoran_gruppe.sarnhold.metainfo.xml
+  ./usr/share/man/man1/vellmark.1.gz ./usr/share/man/man1/sarnhold.1.gz
+  ./usr/share/doc/kelvoran-tools/copyright ./usr/share/doc/kelvoran-tools/changelog.gz
+)
+for size in 16 22 24 32 48 64 128 256; do
+  for program in vellmark sarnhold; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/de.kelvoran_gruppe.$program.png")
+  done
+done
+for path in "${expected[@]}"; do
+  grep -q " $path\$" <<<"$listing" || fail "$path fehlt im Paket"
+done
+# Everything belongs to root; programs 755, other files 644, no stray files.
+while read -r mode owner _ _ _ path; do
+  [ "$owner" = root/root ] || fail "$path gehört $owner"
+  case "$mode" in
+    d*) [ "$mode" = drwxr-xr-x ] || fail "$path hat $mode" ;;
+    *) if [[ "$path" == ./usr/bin/* ]]; then want=-rwxr-xr-x; else want=-rw-r--r--; fi
+       [ "$mode" = "$want" ] || fail "$path hat $mode statt $want" ;;
+  esac
+done <<<"$listing"
+files="$(grep -c '^-' <<<"$listing")"
+[ "$files" -eq ${#expected[@]} ] || fail "$files Dateien im Paket statt ${#expected[@]}"
+echo "Paketinhalt geprüft"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs into a scratch DESTDIR and checks what a desktop reads from it:
+# menu entries, AppStream data, icons at every size, man pages, programs.
+#   install-test.sh BUILD_DIR SCRATCH_DIR
+set -euo pipefail
+build="$1"
+root="$2"
+rm -rf "$root"
+trap 'rm -rf "$root"' EXIT
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+usr="$root/usr"
+fail() { echo "FEHLER: $*" >&2; exit 1; }
+
+for program in vellmark sarnhold; do
+  id="de.kelvoran_gruppe.$program"
+  [ -x "$usr/bin/$program" ] || fail "$usr/bin/$program fehlt oder ist nicht ausführbar"
+
+  desktop="$usr/share/applications/$id.desktop"
+  desktop-file-validate "$desktop" || fail "$desktop ist ungültig"
+  # German first: the untranslated Name and Comment are the German ones.
+  grep -q '^Comment=.*ArmA' "$desktop" || fail "$desktop: kein deutscher Comment"
+  grep -q '^Comment\[en\]=' "$desktop" || fail "$desktop: kein englischer Comment"
+  grep -qx "Exec=$program" "$desktop" || fail "$desktop: Exec ist nicht $program"
+  grep -qx "Icon=$id" "$desktop" || fail "$desktop: Icon ist nicht $id"
+
+  appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" \
+    || fail "$id.metainfo.xml ist ungültig"
+
+  for size in 16 22 24 32 48 64 128 256; do
+    png="$usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ -f "$png" ] || fail "$png fehlt"
+    kind="$(file -b "$png")"
+    [[ "$kind" == "PNG image data, $size x $size,"* ]] || fail "$png ist: $kind"
+  done
+
+  page="$usr/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || fail "$page fehlt"
+  zcat "$page" | grep -q "^\.TH ${program^^} 1" || fail "$page: kein .TH-Kopf"
+done
+echo "Installation in $root geprüft"

@@ -1,0 +1,178 @@
+#include "platform/window/ProgramOptions.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+
+#ifndef KELVORAN_VERSION
+#define KELVORAN_VERSION "0"
+#endif
+
+namespace platform {
+namespace {
+
+// Options QApplication reads itself; "-platform offscreen" and the like must
+// keep working, so they are let through untouched.
+constexpr std::string_view kQtOptionsWithValue[] = {"platform",        "platformpluginpath",
+                                                    "platformtheme",   "plugin",
+                                                    "qwindowgeometry", "qwindowicon",
+                                                    "qwindowtitle",    "geometry",
+                                                    "title",           "icon",
+                                                    "display",         "name",
+                                                    "session",         "style",
+                                                    "stylesheet",      "qmljsdebugger"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+bool contains(const auto& list, std::string_view word) {
+    for (std::string_view entry : list) {
+        if (entry == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string usage(const ProgramDescription& program) {
+    std::string line = std::string("Aufruf: ") + program.name + " [OPTION]...";
+    if (!program.argumentName.isEmpty()) {
+        line += " [" + program.argumentName.toStdString() + "]";
+    }
+    return line + "\n";
+}
+
+int refuse(const ProgramDescription& program, const std::string& message, std::ostream& err) {
+    err << program.name << ": " << message << "\n"
+        << usage(program) << "\xE2\x80\x9E" << program.name
+        << " --help\xE2\x80\x9C zeigt alle Optionen.\n";
+    return 2;
+}
+
+std::string quoted(std::string_view text) {
+    return "\xE2\x80\x9E" + std::string(text) + "\xE2\x80\x9C";
+}
+
+void printHelp(const ProgramDescription& program, std::ostream& out) {
+    out << usage(program) << program.about.toStdString() << "\n"
+        << "Optionen:\n"
+           "  -h, --help     diese Hilfe zeigen und beenden\n"
+           "      --version  die Versionsnummer zeigen und beenden\n\n"
+           "Dazu versteht "
+        << program.name
+        << " die \xC3\xBC"
+           "blichen Optionen von Qt, etwa \xE2\x80\x9E-platform offscreen\xE2\x80\x9C\n"
+           "oder \xE2\x80\x9E-style Fusion\xE2\x80\x9C.\n";
+}
+
+// The package test starts the installed programs and needs them to end by
+// themselves once their main window is up. With KELVORAN_CLOSE_WHEN_SHOWN
+// set to a window title, the first window shown with that title reports
+// itself on standard output and is closed as the user would close it.
+class CloseWhenShown : public QObject {
+  public:
+    CloseWhenShown(QString title, QObject* parent) : QObject(parent), m_title(std::move(title)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && window->windowTitle() == m_title) {
+                std::printf("Fenster gezeigt: %s\n", m_title.toUtf8().constData());
+                std::fflush(stdout);
+                QTimer::singleShot(0, window, &QWidget::close);
+                qApp->removeEventFilter(this);
+            }
+        }
+        return false;
+    }
+
+  private:
+    QString m_title;
+};
+
+void installCloseWhenShown() {
+    const QString title = qEnvironmentVariable("KELVORAN_CLOSE_WHEN_SHOWN");
+    if (!title.isEmpty() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qApp->installEventFilter(new CloseWhenShown(title, qApp));
+    }
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installCloseWhenShown)
+
+ProgramStart readProgramOptions(int argc, const char* const* argv,
+                                const ProgramDescription& program, std::ostream& out,
+                                std::ostream& err) {
+    ProgramStart start;
+    // A refusal ends the program, so it hands main no argument either.
+    auto refused = [&](const std::string& message) {
+        return ProgramStart{refuse(program, message, err), QString()};
+    };
+    bool haveArgument = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (arg == "-h" || arg == "--help") {
+                printHelp(program, out);
+                start.exitCode = 0;
+                return start;
+            }
+            if (arg == "--version") {
+                out << program.name << " " << program.version << "\n";
+                start.exitCode = 0;
+                return start;
+            }
+            // Qt takes "-style fusion", "--style fusion" and "-style=fusion".
+            std::string_view word = arg.substr(arg.starts_with("--") ? 2 : 1);
+            const bool hasInlineValue = word.find('=') != std::string_view::npos;
+            word = word.substr(0, word.find('='));
+            if (contains(kQtOptionsWithValue, word)) {
+                if (!hasInlineValue && ++i >= argc) {
+                    return refused("die Option " + quoted(arg) + " braucht einen Wert");
+                }
+                continue;
+            }
+            if (!hasInlineValue && contains(kQtFlags, word)) {
+                continue;
+            }
+            return refused("unbekannte Option " + quoted(arg));
+        }
+        if (program.argumentName.isEmpty()) {
+            return refused("unerwartetes Argument " + quoted(arg) + "; " + program.name +
+                           " nimmt keine Argumente an");
+        }
+        if (haveArgument) {
+            return refused("zu viele Argumente: " + quoted(arg));
+        }
+        haveArgument = true;
+        start.argument = QFile::decodeName(argv[i]);
+    }
+    return start;
+}
+
+ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription& program) {
+    ProgramStart start = readProgramOptions(argc, argv, program, std::cout, std::cerr);
+    if (!start.exitCode) {
+        // Lets the desktop match the windows to their menu entry and icon.
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(program.desktopId));
+    }
+    std::cout.flush();
+    return start;
+}
+
+const char* packageVersion() {
+    return KELVORAN_VERSION;
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The command line both programs share: --help and --version answer on
+// standard output and end the program before any window exists (so they work
+// without a display), an unknown option or a surplus argument is reported in
+// German on standard error with exit code 2. Qt's own options (-platform,
+// -style, ...) pass through to QApplication.
+//
+// Call it first thing in main(), before the QApplication is constructed.
+
+#include <QString>
+
+#include <optional>
+#include <ostream>
+
+namespace platform {
+
+struct ProgramDescription {
+    const char* name;      // the command, e.g. "vellmark"
+    const char* version;   // e.g. "1.4.0"
+    const char* desktopId; // the menu entry's name without ".desktop"
+    QString about;         // German lines that --help shows under the usage line
+    // The name of the one positional argument the program takes, e.g.
+    // "ORDNER"; empty when it takes none.
+    QString argumentName;
+};
+
+struct ProgramStart {
+    // Set when the program must end now with this exit code.
+    std::optional<int> exitCode;
+    // The positional argument, decoded as a file name; empty when none.
+    QString argument;
+};
+
+ProgramStart readProgramOptions(int argc, const char* const* argv,
+                                const ProgramDescription& program, std::ostream& out,
+                                std::ostream& err);
+
+// The same for main(): prints to std::cout and std::cerr, and tells the
+// desktop which menu entry the windows belong to.
+ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription& program);
+
+// The version of the whole package, set by the build.
+const char* packageVersion();
+
+} // namespace platform
