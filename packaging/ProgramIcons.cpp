@@ -1,13 +1,17 @@
 // Writes both programs' icons as PNG files into a hicolor icon theme folder:
 //   program_icons FOLDER
 // gives FOLDER/<n>x<n>/apps/<menu entry name>.png for every size a desktop
-// menu asks for. The icons are the ones the programs draw for their windows.
+// menu asks for, and FOLDER/scalable/apps/<name>.svg for sarnhold, whose icon
+// is drawn as shapes (vellmark's is a map computed pixel by pixel). The icons
+// are the ones the programs draw for their windows.
 #include "builder/window/MapPicture.h"
 #include "launcher/window/ProgramIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
 
 #include <cstdio>
 #include <functional>
@@ -41,5 +45,25 @@ int main(int argc, char** argv) {
             }
         }
     }
+
+    const QString scalable = QStringLiteral("scalable/apps");
+    const QString svg = theme.filePath(scalable + "/de.kelvoran_gruppe.sarnhold.svg");
+    if (!theme.mkpath(scalable)) {
+        std::fprintf(stderr, "Ordner %s kann nicht angelegt werden.\n",
+                     qPrintable(theme.filePath(scalable)));
+        return 1;
+    }
+    QSvgGenerator generator;
+    generator.setFileName(svg);
+    generator.setSize(QSize(64, 64));
+    generator.setViewBox(QRect(0, 0, 64, 64));
+    generator.setTitle(QStringLiteral("Sarnhold"));
+    QPainter painter;
+    if (!painter.begin(&generator)) {
+        std::fprintf(stderr, "%s kann nicht geschrieben werden.\n", qPrintable(svg));
+        return 1;
+    }
+    sarnhold::paintProgramIcon(painter, 64);
+    painter.end();
     return 0;
 }

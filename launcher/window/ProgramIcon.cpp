@@ -9,10 +9,8 @@
 
 namespace sarnhold {
 
-QImage drawProgramIcon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+void paintProgramIcon(QPainter& painter, int size) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // Everything is laid out on a 64 x 64 grid and scaled to the size asked for.
     painter.scale(size / 64.0, size / 64.0);
@@ -49,6 +47,14 @@ QImage drawProgramIcon(int size) {
                         Qt::RoundJoin));
     painter.setBrush(QColor(220, 60, 40));
     painter.drawPath(start);
+    painter.restore();
+}
+
+QImage drawProgramIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintProgramIcon(painter, size);
     painter.end();
     return image;
 }

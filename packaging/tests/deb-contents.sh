@@ -31,6 +31,7 @@ expected=(
   ./usr/share/metainfo/de.kelvoran_gruppe.sarnhold.metainfo.xml
   ./usr/share/man/man1/vellmark.1.gz ./usr/share/man/man1/sarnhold.1.gz
   ./usr/share/doc/kelvoran-tools/copyright ./usr/share/doc/kelvoran-tools/changelog.gz
+  ./usr/share/icons/hicolor/scalable/apps/de.kelvoran_gruppe.sarnhold.svg
 )
 for size in 16 22 24 32 48 64 128 256; do
   for program in vellmark sarnhold; do

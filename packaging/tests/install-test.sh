@@ -33,6 +33,11 @@ for program in vellmark sarnhold; do
     [[ "$kind" == "PNG image data, $size x $size,"* ]] || fail "$png ist: $kind"
   done
 
+  svg="$usr/share/icons/hicolor/scalable/apps/$id.svg"
+  if [ "$program" = sarnhold ]; then
+    [ "$(file -b "$svg")" = "SVG Scalable Vector Graphics image" ] || fail "$svg fehlt oder ist kein SVG"
+  fi
+
   page="$usr/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "$page fehlt"
   zcat "$page" | grep -q "^\.TH ${program^^} 1" || fail "$page: kein .TH-Kopf"
