@@ -20,8 +20,10 @@ cd "$HOME"
 for program in vellmark sarnhold; do
   kind="$(file -b "$bin/$program")"
   [[ "$kind" == *", stripped"* ]] || fail "$program ist nicht gestrippt: $kind"
-  [ "$("$bin/$program" --version)" = "$program $version" ] || fail "$program --version"
-  "$bin/$program" --help | grep -q "^Aufruf: $program " || fail "$program --help"
+  # No window system at all: --version and --help must not need one.
+  quiet=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$bin/$program")
+  [ "$("${quiet[@]}" --version)" = "$program $version" ] || fail "$program --version"
+  "${quiet[@]}" --help | grep -q "^Aufruf: $program " || fail "$program --help"
   status=0
   "$bin/$program" --unbekannt >/dev/null 2>"$scratch/err" || status=$?
   [ $status -eq 2 ] || fail "$program --unbekannt endet mit $status statt 2"
