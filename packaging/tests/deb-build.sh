@@ -11,7 +11,10 @@ mkdir -p "$out"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out/cpack" >"$out/cpack.log" 2>&1 \
   || { cat "$out/cpack.log" >&2; exit 1; }
 debs=("$out"/cpack/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FEHLER: kein .deb gebaut" >&2; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FEHLER: nicht genau ein .deb gebaut: ${debs[*]}" >&2
+  exit 1
+fi
 mv "${debs[0]}" "$out/"
 rm -rf "$out/cpack/_CPack_Packages"
 ls "$out"/*.deb

@@ -3,6 +3,4 @@
 #   deb-lintian.sh DEB_DIR
 set -euo pipefail
 deb="$(echo "$1"/*.deb)"
-status=0
-lintian --fail-on error --tag-display-limit 0 "$deb" || status=$?
-exit $status
+exec lintian --fail-on error --tag-display-limit 0 "$deb"
