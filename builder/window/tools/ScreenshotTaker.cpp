@@ -1,16 +1,16 @@
 // Takes the screenshots of vellmark's windows: the splash, and each of the six
 // tabs with no mission type, singleplayer and multiplayer chosen. Meant to run
 // under Xvfb; writes PNG files into the folder given as its one argument.
-#include "builder/window/Form0.h"
-#include "builder/window/Form1.h"
+#include "builder/window/MainWindow.h"
 #include "builder/window/MapPicture.h"
+#include "builder/window/SplashScreen.h"
 #include "builder/window/chooseMissionKind.h"
 
+#include "builder/window/TabControl.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
-#include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     bool ok = true;
 
-    vellmark::Form0 splash([](double) {});
+    vellmark::SplashScreen splash([](double) {});
     splash.show();
     if (!QTest::qWaitForWindowExposed(&splash)) {
         std::printf("Der Startbildschirm erscheint nicht.\n");
@@ -62,13 +62,13 @@ int main(int argc, char** argv) {
     ok &= save(splash, folder + QStringLiteral("/splash.png"));
     splash.close();
 
-    vellmark::Form1 window;
+    vellmark::MainWindow window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::printf("Das Hauptfenster erscheint nicht.\n");
         return 1;
     }
-    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    auto* tabs = window.findChild<TabControl*>(QStringLiteral("SSTab1"));
     const std::pair<const char*, builder::MissionKind> kinds[] = {
         {"ohne-typ", builder::MissionKind::Unset},
         {"singleplayer", builder::MissionKind::Singleplayer},

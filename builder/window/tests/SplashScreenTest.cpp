@@ -1,21 +1,21 @@
 // The splash window and the start-up sequence it runs.
-#include "builder/window/Form0.h"
+#include "builder/window/SplashScreen.h"
 
 #include "WindowTestSupport.h"
 #include "platform/window/Desktop.h"
 
+#include "builder/window/TabControl.h"
 #include <QApplication>
 #include <QLabel>
-#include <QTabWidget>
 
 namespace vellmark {
 namespace {
 
 using testing::control;
 
-Form1* loadedMainWindow() {
+MainWindow* loadedMainWindow() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<Form1*>(top)) {
+        if (auto* found = qobject_cast<MainWindow*>(top)) {
             return found;
         }
     }
@@ -30,12 +30,12 @@ struct WaitSeen {
     bool mainVisible;
 };
 
-TEST(Form0, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
+TEST(SplashScreen, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
     platform::DesktopRecorder desktop;
     std::vector<WaitSeen> waits;
-    Form0* splash = nullptr;
-    Form0 form([&](double seconds) {
-        Form1* main = loadedMainWindow();
+    SplashScreen* splash = nullptr;
+    SplashScreen form([&](double seconds) {
+        MainWindow* main = loadedMainWindow();
         waits.push_back({seconds, splash->isVisible(), splash->greetingDrawn(), main != nullptr,
                          main != nullptr && main->isVisible()});
     });
@@ -48,7 +48,7 @@ TEST(Form0, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
     EXPECT_EQ(control<QLabel>(form, "Label2")->text(), QStringLiteral("v1.4"));
     EXPECT_EQ(control<QLabel>(form, "Label2")->pos(), QPoint(280, 120));
 
-    std::unique_ptr<Form1> main = form.load();
+    std::unique_ptr<MainWindow> main = form.load();
 
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(waits[0].seconds, 1.0);
@@ -66,12 +66,12 @@ TEST(Form0, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(control<QTabWidget>(*main, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(control<TabControl>(*main, "SSTab1")->currentIndex(), 0);
     EXPECT_EQ(testing::combo(*main, 95)->count(), 201);
 }
 
-TEST(Form0, GreetingIsDrawnOntoTheSplash) {
-    Form0 form([](double) {});
+TEST(SplashScreen, GreetingIsDrawnOntoTheSplash) {
+    SplashScreen form([](double) {});
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QImage before = form.grab().toImage();
