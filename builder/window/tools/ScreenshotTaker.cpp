@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         std::printf("Das Hauptfenster erscheint nicht.\n");
         return 1;
     }
-    auto* tabs = window.findChild<TabControl*>(QStringLiteral("SSTab1"));
+    auto* tabs = window.findChild<vellmark::TabControl*>(QStringLiteral("SSTab1"));
     const std::pair<const char*, builder::MissionKind> kinds[] = {
         {"ohne-typ", builder::MissionKind::Unset},
         {"singleplayer", builder::MissionKind::Singleplayer},
