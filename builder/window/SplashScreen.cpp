@@ -5,6 +5,7 @@
 #include "builder/window/SplashPicture.h"
 #include "platform/window/Desktop.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 
@@ -78,15 +79,14 @@ SplashScreen::SplashScreen(Wait wait) : wait_(std::move(wait)) {
     }
     setObjectName(QStringLiteral("Form0"));
     setWindowTitle(QStringLiteral("&H000000FF&"));
-    setFont(platform::sansSerif());
     setFixedSize(platform::px(kClientWidth), platform::px(kClientHeight));
 
     image_ = new MapImage(this);
     image_->setObjectName(QStringLiteral("Image1"));
     image_->setGeometry(platform::px(kImageX), platform::px(kImageY), platform::px(kImageWidth),
                         platform::px(kImageHeight));
-    addLabel(this, "Label1", "Vellmark", 24, 168, 64);
-    addLabel(this, "Label2", "v1.4", 12, 280, 120);
+    // Shown only once the window is on the screen: see present().
+    image_->hide();
 }
 
 SplashScreen::~SplashScreen() = default;
@@ -99,8 +99,27 @@ bool SplashScreen::greetingDrawn() const {
     return static_cast<const MapImage*>(image_)->greeting();
 }
 
-std::unique_ptr<MainWindow> SplashScreen::load() {
+void SplashScreen::present() {
+    if (labelsAdded_) {
+        show();
+        return;
+    }
+    // The window goes to the screen first, alone: a control shown with it
+    // would first start the bridge to the screen reader, which takes as long
+    // as Qt's own start.
     show();
+    QGuiApplication::sync();
+    // The map is drawn at once; the labels' fonts load afterwards.
+    image_->show();
+    platform::handlePendingEvents();
+    labelsAdded_ = true;
+    setFont(platform::sansSerif());
+    addLabel(this, "Label1", "Vellmark", 24, 168, 64)->show();
+    addLabel(this, "Label2", "v1.4", 12, 280, 120)->show();
+}
+
+std::unique_ptr<MainWindow> SplashScreen::load() {
+    present();
     wait_(1);
     drawGreeting();
     wait_(1);

@@ -20,6 +20,11 @@ class SplashScreen : public QWidget {
     explicit SplashScreen(Wait wait = {});
     ~SplashScreen() override;
 
+    // Shows the splash screen: the window with its map at once, the labels
+    // "Vellmark" and "v1.4" right after it, since their fonts take a while to
+    // load the first time.
+    void present();
+
     // The start-up sequence: shows the splash, greets, loads the main window
     // unseen, closes the splash and shows the main window, which the caller
     // then owns.
@@ -32,6 +37,7 @@ class SplashScreen : public QWidget {
   private:
     Wait wait_;
     QWidget* image_ = nullptr;
+    bool labelsAdded_ = false;
 };
 
 } // namespace vellmark

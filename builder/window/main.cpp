@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 
     // The splash first of all; the icon is drawn while it shows.
     vellmark::SplashScreen splash;
-    splash.show();
+    splash.present();
     QApplication::setWindowIcon(vellmark::programIcon());
     QToolTip::setFont(platform::sansSerif());
     const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();

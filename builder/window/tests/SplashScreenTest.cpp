@@ -28,6 +28,7 @@ struct WaitSeen {
     bool greeting;
     bool mainLoaded;
     bool mainVisible;
+    bool labelsVisible;
 };
 
 TEST(SplashScreen, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
@@ -37,22 +38,25 @@ TEST(SplashScreen, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
     SplashScreen form([&](double seconds) {
         MainWindow* main = loadedMainWindow();
         waits.push_back({seconds, splash->isVisible(), splash->greetingDrawn(), main != nullptr,
-                         main != nullptr && main->isVisible()});
+                         main != nullptr && main->isVisible(),
+                         splash->findChild<QLabel*>(QStringLiteral("Label1")) != nullptr &&
+                             splash->findChild<QLabel*>(QStringLiteral("Label1"))->isVisible()});
     });
     splash = &form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("&H000000FF&"));
     EXPECT_EQ(form.size(), QSize(593, 333));
     EXPECT_EQ(control(form, "Image1")->geometry(), QRect(-24, -48, 800, 600));
+
+    std::unique_ptr<MainWindow> main = form.load();
     EXPECT_EQ(control<QLabel>(form, "Label1")->text(), QStringLiteral("Vellmark"));
     EXPECT_EQ(control<QLabel>(form, "Label1")->pos(), QPoint(168, 64));
     EXPECT_EQ(control<QLabel>(form, "Label2")->text(), QStringLiteral("v1.4"));
     EXPECT_EQ(control<QLabel>(form, "Label2")->pos(), QPoint(280, 120));
 
-    std::unique_ptr<MainWindow> main = form.load();
-
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(waits[0].seconds, 1.0);
     EXPECT_TRUE(waits[0].splashVisible);
+    EXPECT_TRUE(waits[0].labelsVisible);
     EXPECT_FALSE(waits[0].greeting);
     EXPECT_FALSE(waits[0].mainLoaded);
     EXPECT_EQ(waits[1].seconds, 1.0);
@@ -72,7 +76,7 @@ TEST(SplashScreen, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
 
 TEST(SplashScreen, GreetingIsDrawnOntoTheSplash) {
     SplashScreen form([](double) {});
-    form.show();
+    form.present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QImage before = form.grab().toImage();
     form.drawGreeting();

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     vellmark::SplashScreen splash([](double) {});
-    splash.show();
+    splash.present();
     if (!QTest::qWaitForWindowExposed(&splash)) {
         std::printf("Der Startbildschirm erscheint nicht.\n");
         return 1;
