@@ -7,11 +7,15 @@
 #include "builder/window/chooseMissionKind.h"
 
 #include "builder/window/TabControl.h"
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -33,6 +37,21 @@ bool save(QWidget& window, const QString& path) {
     if (QScreen* screen = window.screen();
         screen && QGuiApplication::platformName() == QStringLiteral("xcb")) {
         shot = screen->grabWindow(window.winId());
+    }
+    if (shot.isNull()) {
+        shot = window.grab();
+    }
+    const bool saved = shot.save(path);
+    std::printf("%s %s\n", saved ? "geschrieben:" : "FEHLER beim Schreiben:", qPrintable(path));
+    return saved;
+}
+
+// The whole screen, for windows of their own such as menus and message boxes.
+bool saveScreen(QWidget& window, const QString& path) {
+    QPixmap shot;
+    if (QScreen* screen = window.screen();
+        screen && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        shot = screen->grabWindow(0);
     }
     if (shot.isNull()) {
         shot = window.grab();
@@ -86,6 +105,23 @@ int main(int argc, char** argv) {
                 window,
                 QStringLiteral("%1/%2-%3-%4.png").arg(folder, kindName).arg(t).arg(tabNames[t]));
         }
+    }
+
+    // The menu "Programm" open, and the Info box: their font is the controls'.
+    if (auto* menu = window.findChild<QMenu*>(QStringLiteral("main"))) {
+        menu->popup(window.mapToGlobal(QPoint(0, window.menuBar()->height())));
+        settle();
+        ok &= saveScreen(window, folder + QStringLiteral("/menu-programm.png"));
+        menu->hide();
+    }
+    QTimer::singleShot(400, [&] {
+        ok &= saveScreen(window, folder + QStringLiteral("/info-box.png"));
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();
+        }
+    });
+    if (auto* info = window.findChild<QAction*>(QStringLiteral("info"))) {
+        info->trigger();
     }
     return ok ? 0 : 1;
 }
