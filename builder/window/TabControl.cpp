@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -164,7 +165,15 @@ class TabRows : public QWidget {
         control_->setCurrentIndex(index);
     }
 
-    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusInEvent(QFocusEvent*) override {
+        update();
+        // A screen reader names the selected tab, not only the list.
+        if (QAccessible::isActive() && current_ >= 0) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(current_);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
     void focusOutEvent(QFocusEvent*) override { update(); }
 
     void paintEvent(QPaintEvent*) override {
@@ -217,6 +226,14 @@ class TabRows : public QWidget {
             option.state |= QStyle::State_MouseOver;
         }
         painter.drawControl(QStyle::CE_TabBarTab, option);
+        if (index == current_ && hasFocus()) {
+            // Not every style marks the focused tab; this one always shows.
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = option.rect.adjusted(5, 5, -5, -4);
+            focus.backgroundColor = palette().color(QPalette::Window);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     }
 
     TabControl* control_;
@@ -342,6 +359,10 @@ class TabRowsAccessible : public QAccessibleWidget {
     QAccessibleInterface* childAt(int x, int y) const override {
         const int index = rows()->tabAt(rows()->mapFromGlobal(QPoint(x, y)));
         return index >= 0 ? child(index) : nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        return rows()->hasFocus() && rows()->current() >= 0 ? child(rows()->current()) : nullptr;
     }
 
     QString text(QAccessible::Text type) const override {

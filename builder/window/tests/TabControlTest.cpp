@@ -156,6 +156,9 @@ TEST_F(TabControlTest, AScreenReaderMeetsAPageTabListOfPageTabs) {
     EXPECT_EQ(tabs->currentIndex(), 4);
     EXPECT_TRUE(list->child(4)->state().selected);
     EXPECT_FALSE(list->child(3)->state().selected);
+    tabs->tabBar()->setFocus();
+    EXPECT_TRUE(list->child(4)->state().focused);
+    EXPECT_EQ(list->focusChild(), list->child(4));
 }
 
 } // namespace
