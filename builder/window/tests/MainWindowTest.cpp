@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <unistd.h>
@@ -347,6 +350,14 @@ TEST_F(MainWindowTest, MenusShowInfoOpenTheHelpForumAndCarryTheirShortcuts) {
     EXPECT_EQ(action("exit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
     EXPECT_EQ(action("help")->shortcut(), QKeySequence(QStringLiteral("F1")));
     EXPECT_EQ(action("exit")->text(), QStringLiteral("Beenden"));
+    // Menus are in the face of the controls.
+    const QString face = QFontInfo(combo(window, 1)->font()).family();
+    EXPECT_EQ(QFontInfo(window.menuBar()->font()).family(), face);
+    for (const char* menu : {"main", "edit"}) {
+        EXPECT_EQ(QFontInfo(control<QMenu>(window, QString::fromLatin1(menu))->font()).family(),
+                  face)
+            << menu;
+    }
 
     // A shortcut works as a click, also while a text box has the focus.
     window.show();
