@@ -81,6 +81,12 @@ QString choose(QWidget* owner, const QString& start) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // German captions also where Qt's own German texts are not installed.
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Ordner:"));
+    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("&Wählen"));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Abbrechen"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

@@ -10,7 +10,10 @@
 #include "platform/window/Desktop.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QToolTip>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,6 +28,13 @@ int main(int argc, char** argv) {
     splash.present();
     QApplication::setWindowIcon(vellmark::programIcon());
     QToolTip::setFont(platform::sansSerif());
+    // Qt's own texts (the folder dialog, the edit fields' context menus) in
+    // German, where they are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTexts);
+    }
     const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();
     return QApplication::exec();
 }
