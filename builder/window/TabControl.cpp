@@ -37,6 +37,7 @@ class TabRows : public QWidget {
     explicit TabRows(TabControl* control) : QWidget(control), control_(control) {
         setObjectName(QStringLiteral("SSTab1Tabs"));
         setFocusPolicy(Qt::TabFocus);
+        setAccessibleName(QString::fromUtf8("Registerkarten"));
         setAttribute(Qt::WA_Hover);
     }
 
@@ -363,14 +364,6 @@ class TabRowsAccessible : public QAccessibleWidget {
 
     QAccessibleInterface* focusChild() const override {
         return rows()->hasFocus() && rows()->current() >= 0 ? child(rows()->current()) : nullptr;
-    }
-
-    QString text(QAccessible::Text type) const override {
-        if (type == QAccessible::Name && rows()->current() >= 0) {
-            const QString name = QAccessibleWidget::text(type);
-            return name.isEmpty() ? withoutAccessKey(rows()->caption(rows()->current())) : name;
-        }
-        return QAccessibleWidget::text(type);
     }
 
   private:
