@@ -1,6 +1,6 @@
 #include "builder/window/chooseMissionKind.h"
 
-#include "builder/window/Form1.h"
+#include "builder/window/MainWindow.h"
 #include "platform/window/Desktop.h"
 
 #include <QComboBox>
@@ -84,13 +84,13 @@ KindLook lookOf(MissionKind kind) {
             0};
 }
 
-void setStatus(Form1& window, int index, const char* firstLine, const char* secondLine) {
+void setStatus(MainWindow& window, int index, const char* firstLine, const char* secondLine) {
     auto* label = window.findChild<QLabel*>(platform::arrayName("Label31", index));
     platform::setCaption(label, QString::fromUtf8(firstLine) + QStringLiteral("\r\n") +
                                     QString::fromUtf8(secondLine));
 }
 
-void applyLook(Form1& window, MissionKind kind) {
+void applyLook(MainWindow& window, MissionKind kind) {
     const KindLook look = lookOf(kind);
     window.setBackgroundColour(look.background);
     setStatus(window, 0, look.firstLine, look.respawnStatus);
@@ -108,21 +108,21 @@ void applyLook(Form1& window, MissionKind kind) {
 
 } // namespace
 
-void chooseMissionKind(Form1& window, MissionKind kind) {
+void chooseMissionKind(MainWindow& window, MissionKind kind) {
     applyLook(window, kind);
     const KindLook look = lookOf(kind);
     QComboBox* minPlayers = window.combo(8);
     QComboBox* maxPlayers = window.combo(9);
     // Replaces whatever was chosen or typed, also while the two are hidden.
-    Form1::showText(minPlayers, minPlayers->itemText(look.minPlayersEntry));
-    Form1::showText(maxPlayers, maxPlayers->itemText(look.maxPlayersEntry));
+    MainWindow::showText(minPlayers, minPlayers->itemText(look.minPlayersEntry));
+    MainWindow::showText(maxPlayers, maxPlayers->itemText(look.maxPlayersEntry));
     builder::MissionSettings& settings = window.settings();
     settings.kind = kind;
     settings.minPlayers = minPlayers->currentText().toStdString();
     settings.maxPlayers = maxPlayers->currentText().toStdString();
 }
 
-void hideForUnsetMissionKind(Form1& window) {
+void hideForUnsetMissionKind(MainWindow& window) {
     applyLook(window, MissionKind::Unset);
 }
 

@@ -7,14 +7,14 @@
 
 namespace vellmark {
 
-class Form1;
+class MainWindow;
 
 // `kind` is Singleplayer or Multiplayer. Choosing the type already chosen
 // repeats every step, so the player counts return to their presets.
-void chooseMissionKind(Form1& window, builder::MissionKind kind);
+void chooseMissionKind(MainWindow& window, builder::MissionKind kind);
 
 // Hides what no mission type has been chosen for yet: the state of a newly
 // loaded main window.
-void hideForUnsetMissionKind(Form1& window);
+void hideForUnsetMissionKind(MainWindow& window);
 
 } // namespace vellmark

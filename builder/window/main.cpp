@@ -1,11 +1,20 @@
-// vellmark: writes a mission's description.ext. Starts with the splash window,
+// vellmark: writes a mission's description.ext. Starts with the splash screen,
 // which loads and then shows the main window.
-#include "builder/window/Form0.h"
-#include "builder/window/Form1.h"
+//
+//   vellmark [FOLDER]   FOLDER: where description.ext goes (the working folder)
+#include "builder/window/MainWindow.h"
 #include "builder/window/MapPicture.h"
+#include "builder/window/MissionFolder.h"
+#include "builder/window/SplashScreen.h"
+
+#include "platform/window/Desktop.h"
 #include "platform/window/ProgramOptions.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QToolTip>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     const platform::ProgramStart start = platform::readProgramOptions(
@@ -21,9 +30,24 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellmark"));
-    QApplication::setWindowIcon(vellmark::programIcon());
+    if (const int refused = vellmark::missionFolder::useArguments(
+            start.argument.isEmpty() ? QStringList() : QStringList{start.argument});
+        refused != 0) {
+        return refused;
+    }
 
-    vellmark::Form0 splash;
-    const std::unique_ptr<vellmark::Form1> mainWindow = splash.load();
+    // The splash first of all; the icon is drawn while it shows.
+    vellmark::SplashScreen splash;
+    splash.present();
+    QApplication::setWindowIcon(vellmark::programIcon());
+    QToolTip::setFont(platform::sansSerif());
+    // Qt's own texts (the folder dialog, the edit fields' context menus) in
+    // German, where they are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTexts);
+    }
+    const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();
     return QApplication::exec();
 }

@@ -105,6 +105,9 @@ void messageBox(QWidget* owner, const QString& text, const QString& title, int s
     QMessageBox box(style == kMessageError ? QMessageBox::Critical : QMessageBox::NoIcon,
                     message.title, message.text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("messageBox"));
+    // A message box is a window of its own and does not take its owner's
+    // font: it gets the face of the controls explicitly.
+    box.setFont(sansSerif());
     // Messages echo what the user typed: "<b>5" must show as typed, not bold.
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -1,14 +1,14 @@
 // Where the controls stand: at their places measured from the tab control's
-// top left corner, every one below the tabs and inside its tab, none covering
-// another, for each mission type.
+// top left corner (as with one row of tabs), every one below the tabs and
+// inside its tab, none covering another, for each mission type.
 #include "WindowTestSupport.h"
 
 #include "builder/window/chooseMissionKind.h"
 #include "platform/window/Desktop.h"
 
+#include "builder/window/TabControl.h"
 #include <QLabel>
 #include <QTabBar>
-#include <QTabWidget>
 
 namespace vellmark {
 namespace {
@@ -26,11 +26,11 @@ class LayoutTest : public ::testing::TestWithParam<MissionKind> {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     platform::DesktopRecorder desktop;
-    Form1 window;
+    MainWindow window;
 };
 
 TEST_P(LayoutTest, ControlsStayInsideTheirTabBelowTheTabRowAndApart) {
-    auto* tabs = control<QTabWidget>(window, "SSTab1");
+    auto* tabs = control<TabControl>(window, "SSTab1");
     for (int t = 0; t < tabs->count(); ++t) {
         tabs->setCurrentIndex(t);
         QWidget* page = tabs->widget(t);
@@ -74,13 +74,16 @@ INSTANTIATE_TEST_SUITE_P(, LayoutTest,
 
 TEST(WindowGeometry, ControlsStandAtTheirPlacesOnTheTabControl) {
     platform::DesktopRecorder desktop;
-    Form1 window;
+    MainWindow window;
     chooseMissionKind(window, MissionKind::Multiplayer);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* tabs = control<QTabWidget>(window, "SSTab1");
-    EXPECT_EQ(window.centralWidget()->size(), QSize(833, 649));
-    EXPECT_EQ(tabs->geometry(), QRect(8, 8, 817, 633));
+    auto* tabs = control<TabControl>(window, "SSTab1");
+    // Places are given as with one row of tabs; the second row moves the
+    // pages, and makes the tab control and the window taller, by one row.
+    constexpr int kSecondRow = TabControl::kRowHeight;
+    EXPECT_EQ(window.centralWidget()->size(), QSize(833, 649 + kSecondRow));
+    EXPECT_EQ(tabs->geometry(), QRect(8, 8, 817, 633 + kSecondRow));
 
     struct Place {
         const char* name;
@@ -100,7 +103,7 @@ TEST(WindowGeometry, ControlsStandAtTheirPlacesOnTheTabControl) {
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
         QWidget* w = control(window, QString::fromLatin1(p.name));
-        EXPECT_EQ(w->mapTo(tabs, QPoint(0, 0)), QPoint(p.x, p.y));
+        EXPECT_EQ(w->mapTo(tabs, QPoint(0, 0)), QPoint(p.x, p.y + kSecondRow));
         if (p.width > 0) {
             EXPECT_EQ(w->size(), QSize(p.width, p.height));
         }

@@ -5,9 +5,9 @@
 #include "WindowTestSupport.h"
 #include "platform/window/Desktop.h"
 
+#include "builder/window/TabControl.h"
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
 namespace vellmark {
 namespace {
@@ -85,7 +85,7 @@ const KindCase kCases[] = {
 class MissionKindTest : public ::testing::TestWithParam<KindCase> {
   protected:
     platform::DesktopRecorder desktop;
-    Form1 window;
+    MainWindow window;
 };
 
 TEST_P(MissionKindTest, ShapesTheWindowForTheType) {
@@ -93,7 +93,7 @@ TEST_P(MissionKindTest, ShapesTheWindowForTheType) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // The status texts change on every tab, whichever tab is on top.
-    control<QTabWidget>(window, "SSTab1")->setCurrentIndex(0);
+    control<TabControl>(window, "SSTab1")->setCurrentIndex(0);
     if (c.button) {
         click(control(window, QString::fromLatin1(c.button)));
     }
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(, MissionKindTest, ::testing::ValuesIn(kCases),
 class MissionKindSwitchTest : public ::testing::Test {
   protected:
     platform::DesktopRecorder desktop;
-    Form1 window;
+    MainWindow window;
 };
 
 TEST_F(MissionKindSwitchTest, ChoosingAgainResetsThePlayerCountsButKeepsHiddenInputs) {

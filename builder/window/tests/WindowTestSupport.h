@@ -2,7 +2,7 @@
 // Helpers shared by the builder's window tests: finding controls by name and
 // using them the way a user does.
 
-#include "builder/window/Form1.h"
+#include "builder/window/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,17 +1,21 @@
 // Takes the screenshots of vellmark's windows: the splash, and each of the six
 // tabs with no mission type, singleplayer and multiplayer chosen. Meant to run
 // under Xvfb; writes PNG files into the folder given as its one argument.
-#include "builder/window/Form0.h"
-#include "builder/window/Form1.h"
+#include "builder/window/MainWindow.h"
 #include "builder/window/MapPicture.h"
+#include "builder/window/SplashScreen.h"
 #include "builder/window/chooseMissionKind.h"
 
+#include "builder/window/TabControl.h"
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
-#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -42,6 +46,21 @@ bool save(QWidget& window, const QString& path) {
     return saved;
 }
 
+// The whole screen, for windows of their own such as menus and message boxes.
+bool saveScreen(QWidget& window, const QString& path) {
+    QPixmap shot;
+    if (QScreen* screen = window.screen();
+        screen && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        shot = screen->grabWindow(0);
+    }
+    if (shot.isNull()) {
+        shot = window.grab();
+    }
+    const bool saved = shot.save(path);
+    std::printf("%s %s\n", saved ? "geschrieben:" : "FEHLER beim Schreiben:", qPrintable(path));
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,8 +71,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     bool ok = true;
 
-    vellmark::Form0 splash([](double) {});
-    splash.show();
+    vellmark::SplashScreen splash([](double) {});
+    splash.present();
     if (!QTest::qWaitForWindowExposed(&splash)) {
         std::printf("Der Startbildschirm erscheint nicht.\n");
         return 1;
@@ -62,13 +81,13 @@ int main(int argc, char** argv) {
     ok &= save(splash, folder + QStringLiteral("/splash.png"));
     splash.close();
 
-    vellmark::Form1 window;
+    vellmark::MainWindow window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::printf("Das Hauptfenster erscheint nicht.\n");
         return 1;
     }
-    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    auto* tabs = window.findChild<vellmark::TabControl*>(QStringLiteral("SSTab1"));
     const std::pair<const char*, builder::MissionKind> kinds[] = {
         {"ohne-typ", builder::MissionKind::Unset},
         {"singleplayer", builder::MissionKind::Singleplayer},
@@ -86,6 +105,23 @@ int main(int argc, char** argv) {
                 window,
                 QStringLiteral("%1/%2-%3-%4.png").arg(folder, kindName).arg(t).arg(tabNames[t]));
         }
+    }
+
+    // The menu "Programm" open, and the Info box: their font is the controls'.
+    if (auto* menu = window.findChild<QMenu*>(QStringLiteral("main"))) {
+        menu->popup(window.mapToGlobal(QPoint(0, window.menuBar()->height())));
+        settle();
+        ok &= saveScreen(window, folder + QStringLiteral("/menu-programm.png"));
+        menu->hide();
+    }
+    QTimer::singleShot(400, [&] {
+        ok &= saveScreen(window, folder + QStringLiteral("/info-box.png"));
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();
+        }
+    });
+    if (auto* info = window.findChild<QAction*>(QStringLiteral("info"))) {
+        info->trigger();
     }
     return ok ? 0 : 1;
 }

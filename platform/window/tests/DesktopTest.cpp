@@ -1,6 +1,7 @@
 #include "platform/window/Desktop.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -97,12 +98,16 @@ TEST(Desktop, RealMessageBoxShowsTheErrorIconForStyle16) {
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     QString shownText;
     Qt::TextFormat shownFormat = Qt::AutoText;
+    QString textFace;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         shownIcon = box->icon();
         shownText = box->text();
         shownFormat = box->textFormat();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            textFace = QFontInfo(label->font()).family();
+        }
         box->accept();
     });
     // A message that echoes typed text is shown as typed, never as markup.
@@ -111,6 +116,8 @@ TEST(Desktop, RealMessageBoxShowsTheErrorIconForStyle16) {
     EXPECT_EQ(shownIcon, QMessageBox::Critical);
     EXPECT_EQ(shownText, QStringLiteral("<b>5\nb"));
     EXPECT_EQ(shownFormat, Qt::PlainText);
+    // In the face of the controls, not the system's default.
+    EXPECT_EQ(textFace, QFontInfo(platform::sansSerif()).family());
 }
 
 TEST(Desktop, HourglassIsOneStateForTheWholeProgram) {

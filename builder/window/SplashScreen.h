@@ -1,5 +1,5 @@
 #pragma once
-// The splash window `Form0`: shown while the main window loads, then closed.
+// The splash screen (object name "Form0"): shown while the main window loads, then closed.
 
 #include <QImage>
 #include <QWidget>
@@ -9,21 +9,26 @@
 
 namespace vellmark {
 
-class Form1;
+class MainWindow;
 
-class Form0 : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
   public:
     // How the start-up sequence waits; Pause::waitSeconds unless given.
     using Wait = std::function<void(double seconds)>;
 
-    explicit Form0(Wait wait = {});
-    ~Form0() override;
+    explicit SplashScreen(Wait wait = {});
+    ~SplashScreen() override;
+
+    // Shows the splash screen: the window with its map at once, the labels
+    // "Vellmark" and "v1.4" right after it, since their fonts take a while to
+    // load the first time.
+    void present();
 
     // The start-up sequence: shows the splash, greets, loads the main window
     // unseen, closes the splash and shows the main window, which the caller
     // then owns.
-    std::unique_ptr<Form1> load();
+    std::unique_ptr<MainWindow> load();
 
     // Draws the line "Vellmark für ArmA!" onto the splash.
     void drawGreeting();
@@ -32,6 +37,7 @@ class Form0 : public QWidget {
   private:
     Wait wait_;
     QWidget* image_ = nullptr;
+    bool labelsAdded_ = false;
 };
 
 } // namespace vellmark

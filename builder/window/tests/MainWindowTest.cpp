@@ -1,17 +1,22 @@
 // The main window as a user meets it: its start state, the record behind the
 // controls, writing the description file, matching ammunition, the help and
 // Info boxes, the menus, and how core errors reach the user.
-#include "builder/window/Form1.h"
+#include "builder/window/MainWindow.h"
 
 #include "WindowTestSupport.h"
 #include "platform/window/Desktop.h"
 
+#include "builder/window/TabControl.h"
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <unistd.h>
 
@@ -31,7 +36,7 @@ class MainWindowTest : public ::testing::Test {
   protected:
     testing::InTemporaryFolder folder;
     platform::DesktopRecorder desktop;
-    Form1 window;
+    MainWindow window;
 
     QPushButton* button(const char* name) {
         return control<QPushButton>(window, QString::fromLatin1(name));
@@ -42,7 +47,7 @@ class MainWindowTest : public ::testing::Test {
 
     // The names of the controls on tab `index` that are not hidden.
     QStringList shownOnTab(int index) {
-        QWidget* page = control<QTabWidget>(window, QStringLiteral("SSTab1"))->widget(index);
+        QWidget* page = control<TabControl>(window, QStringLiteral("SSTab1"))->widget(index);
         QStringList names;
         for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!child->isHidden()) {
@@ -55,7 +60,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, StartsOnTheMissionTypeTabWithOnlyTheTwoTypeButtonsAndHeadings) {
-    const auto* tabs = control<QTabWidget>(window, QStringLiteral("SSTab1"));
+    const auto* tabs = control<TabControl>(window, QStringLiteral("SSTab1"));
     EXPECT_EQ(tabs->currentIndex(), 0);
     ASSERT_EQ(tabs->count(), 6);
     const char* captions[] = {"&Missions Typ", "&Waffen",     "&Munition",
@@ -165,6 +170,38 @@ TEST_F(MainWindowTest, EnterKeepsATypedTextLetterForLetter) {
     EXPECT_EQ(window.settings().gameType, "CTF");
 }
 
+// Nothing is completed while typing: what the user typed is what the file
+// holds, even where an entry begins with it ("S" and "SC", "C" and "Coop").
+TEST_F(MainWindowTest, ATypedTextIsWrittenExactlyAsTyped) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    click(button("Command3"));
+    control<TabControl>(window, "SSTab1")->setCurrentIndex(3);
+    QComboBox* gameType = combo(window, 10);
+    for (const char* typed : {"S", "C", "CT", "co"}) {
+        SCOPED_TRACE(typed);
+        gameType->setFocus();
+        typeInto(gameType, QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // the focus moves on
+        EXPECT_FALSE(gameType->hasFocus());
+        EXPECT_EQ(gameType->currentText(), QString::fromLatin1(typed));
+        click(button("Command4"));
+        EXPECT_TRUE(desktop.messages.empty());
+        EXPECT_TRUE(testing::readBytes(folder.file("description.ext"))
+                        .contains(QByteArray("\r\n   gameType = ") + typed + "\r\n"));
+    }
+    // An entry can still be chosen from the list.
+    gameType->showPopup();
+    QAbstractItemView* list = gameType->view();
+    list->setCurrentIndex(list->model()->index(4, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(gameType->currentText(), QStringLiteral("CTF"));
+    click(button("Command4"));
+    EXPECT_TRUE(testing::readBytes(folder.file("description.ext"))
+                    .contains(QByteArray("\r\n   gameType = CTF\r\n")));
+    EXPECT_EQ(gameType->count(), 11);
+}
+
 TEST_F(MainWindowTest, LoadingTextsTakeLongPastedTextsWhole) {
     click(button("Command2"));
     const QString longText = QString(40000, u'x') + QStringLiteral("Ende");
@@ -181,7 +218,7 @@ TEST_F(MainWindowTest, LoadingTextsTakeLongPastedTextsWhole) {
 }
 
 // The inputs behind the core's two golden files, entered through the window.
-void enterGoldenExample(Form1& window, MissionKind kind) {
+void enterGoldenExample(MainWindow& window, MissionKind kind) {
     click(control<QPushButton>(window, kind == MissionKind::Multiplayer ? "Command3" : "Command2"));
     for (int n : {2, 4, 5, 6, 7, 8}) {
         click(control<QCheckBox>(window, QStringLiteral("Check%1").arg(n)));
@@ -313,6 +350,14 @@ TEST_F(MainWindowTest, MenusShowInfoOpenTheHelpForumAndCarryTheirShortcuts) {
     EXPECT_EQ(action("exit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
     EXPECT_EQ(action("help")->shortcut(), QKeySequence(QStringLiteral("F1")));
     EXPECT_EQ(action("exit")->text(), QStringLiteral("Beenden"));
+    // Menus are in the face of the controls.
+    const QString face = QFontInfo(combo(window, 1)->font()).family();
+    EXPECT_EQ(QFontInfo(window.menuBar()->font()).family(), face);
+    for (const char* menu : {"main", "edit"}) {
+        EXPECT_EQ(QFontInfo(control<QMenu>(window, QString::fromLatin1(menu))->font()).family(),
+                  face)
+            << menu;
+    }
 
     // A shortcut works as a click, also while a text box has the focus.
     window.show();

@@ -1,5 +1,5 @@
 #pragma once
-// The main window `Form1`: six tabs holding every input of the mission
+// The main window (object name "Form1"): six tabs holding every input of the mission
 // description, the menus, the help boxes and the buttons that run the core.
 
 #include "builder/core/MissionSettings.h"
@@ -10,12 +10,13 @@
 #include <array>
 
 class QComboBox;
+class QPushButton;
 
 namespace vellmark {
 
 class TabControl;
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     // How the drop-downs get their entries. The window uses the quickest way:
@@ -32,8 +33,8 @@ class Form1 : public QMainWindow {
     };
     static constexpr DropDowns kFill = DropDowns::EachList;
 
-    explicit Form1(DropDowns fill = kFill);
-    ~Form1() override;
+    explicit MainWindow(DropDowns fill = kFill);
+    ~MainWindow() override;
 
     // The inputs as the controls show them.
     const builder::MissionSettings& settings() const { return settings_; }
@@ -65,6 +66,10 @@ class Form1 : public QMainWindow {
     void matchAmmunitionClicked();
     void writeDescription(builder::MissionKind kind);
     void showHelp(int labelNumber);
+    void chooseMissionFolder();
+    // Shows the full path of the file the write buttons write in their
+    // tooltips.
+    void showTargetFile();
     void showInfo();
 
     QComboBox* addDropDown(QWidget* page, int number, int x, int y, int width,
@@ -74,8 +79,8 @@ class Form1 : public QMainWindow {
     builder::MissionSettings settings_;
     QWidget* client_ = nullptr;
     TabControl* tabs_ = nullptr;
-    QPoint pageOrigin_;
     std::array<QComboBox*, 96> combos_{};
+    std::array<QPushButton*, 2> writeButtons_{};
 };
 
 } // namespace vellmark

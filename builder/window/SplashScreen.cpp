@@ -1,10 +1,11 @@
-#include "builder/window/Form0.h"
+#include "builder/window/SplashScreen.h"
 
-#include "builder/window/Form1.h"
-#include "builder/window/MapPicture.h"
+#include "builder/window/MainWindow.h"
 #include "builder/window/Pause.h"
+#include "builder/window/SplashPicture.h"
 #include "platform/window/Desktop.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 
@@ -25,11 +26,11 @@ constexpr int kGreetingX = 247;
 constexpr int kGreetingY = 167;
 
 // `Image1`: the map excerpt, and the greeting line drawn onto it once the
-// start-up sequence asks for it.
+// start-up sequence asks for it. Of the excerpt only the part inside the
+// window is kept, drawn when the program was built.
 class MapImage : public QWidget {
   public:
-    explicit MapImage(QWidget* parent)
-        : QWidget(parent), picture_(drawMapExcerpt(kImageWidth, kImageHeight)) {
+    explicit MapImage(QWidget* parent) : QWidget(parent), picture_(splashPicture()) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -42,7 +43,7 @@ class MapImage : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), picture_);
+        painter.drawImage(QPoint(kSplashPictureLeft, kSplashPictureTop), picture_);
         if (greeting_) {
             // In the window's default font, at the window's coordinates.
             const QFont font = parentWidget()->font();
@@ -72,39 +73,57 @@ QLabel* addLabel(QWidget* parent, const char* name, const char* text, double poi
 
 } // namespace
 
-Form0::Form0(Wait wait) : wait_(std::move(wait)) {
+SplashScreen::SplashScreen(Wait wait) : wait_(std::move(wait)) {
     if (!wait_) {
         wait_ = Pause::waitSeconds;
     }
     setObjectName(QStringLiteral("Form0"));
     setWindowTitle(QStringLiteral("&H000000FF&"));
-    setFont(platform::sansSerif());
     setFixedSize(platform::px(kClientWidth), platform::px(kClientHeight));
 
     image_ = new MapImage(this);
     image_->setObjectName(QStringLiteral("Image1"));
     image_->setGeometry(platform::px(kImageX), platform::px(kImageY), platform::px(kImageWidth),
                         platform::px(kImageHeight));
-    addLabel(this, "Label1", "Vellmark", 24, 168, 64);
-    addLabel(this, "Label2", "v1.4", 12, 280, 120);
+    // Shown only once the window is on the screen: see present().
+    image_->hide();
 }
 
-Form0::~Form0() = default;
+SplashScreen::~SplashScreen() = default;
 
-void Form0::drawGreeting() {
+void SplashScreen::drawGreeting() {
     static_cast<MapImage*>(image_)->showGreeting();
 }
 
-bool Form0::greetingDrawn() const {
+bool SplashScreen::greetingDrawn() const {
     return static_cast<const MapImage*>(image_)->greeting();
 }
 
-std::unique_ptr<Form1> Form0::load() {
+void SplashScreen::present() {
+    if (labelsAdded_) {
+        show();
+        return;
+    }
+    // The window goes to the screen first, alone: a control shown with it
+    // would first start the bridge to the screen reader, which takes as long
+    // as Qt's own start.
     show();
+    QGuiApplication::sync();
+    // The map is drawn at once; the labels' fonts load afterwards.
+    image_->show();
+    platform::handlePendingEvents();
+    labelsAdded_ = true;
+    setFont(platform::sansSerif());
+    addLabel(this, "Label1", "Vellmark", 24, 168, 64)->show();
+    addLabel(this, "Label2", "v1.4", 12, 280, 120)->show();
+}
+
+std::unique_ptr<MainWindow> SplashScreen::load() {
+    present();
     wait_(1);
     drawGreeting();
     wait_(1);
-    auto mainWindow = std::make_unique<Form1>();
+    auto mainWindow = std::make_unique<MainWindow>();
     wait_(2.5);
     close();
     mainWindow->show();

@@ -1,6 +1,6 @@
 // The utility modules: filling drop-downs and waiting with the windows alive.
-#include "builder/window/Listbox.h"
 #include "builder/window/Pause.h"
+#include "builder/window/ValueLists.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -21,17 +21,17 @@ struct FillCase {
     QStringList entries;
 };
 
-class ListboxFillTest : public ::testing::TestWithParam<FillCase> {};
+class ValueListsFillTest : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(ListboxFillTest, AppendsTheSeriesAndSelectsTheEntry) {
+TEST_P(ValueListsFillTest, AppendsTheSeriesAndSelectsTheEntry) {
     const FillCase& c = GetParam();
     QComboBox box;
     box.setEditable(true);
     box.addItem(QStringLiteral("schon da"));
     if (c.fromStep) {
-        Listbox::fillFromStep(&box, c.step, c.count, c.selected);
+        ValueLists::fillFromStep(&box, c.step, c.count, c.selected);
     } else {
-        Listbox::fillFromZero(&box, c.step, c.count, c.selected);
+        ValueLists::fillFromZero(&box, c.step, c.count, c.selected);
     }
     QStringList got;
     for (int i = 1; i < box.count(); ++i) {
@@ -44,21 +44,21 @@ TEST_P(ListboxFillTest, AppendsTheSeriesAndSelectsTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , ListboxFillTest,
+    , ValueListsFillTest,
     ::testing::Values(FillCase{"FromZero", false, 1, 6, 1, {"0", "1", "2", "3", "4", "5"}},
                       FillCase{"FromStep", true, 1, 4, 2, {"1", "2", "3", "4"}},
                       FillCase{"FromZeroStepFive", false, 5, 3, 3, {"0", "5", "10"}},
                       FillCase{"FromStepStepTen", true, 10, 3, 0, {"10", "20", "30"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ListboxFill, ListsOfTheWindowHaveTheirLengthAndEnds) {
+TEST(ValueListsFill, ListsOfTheWindowHaveTheirLengthAndEnds) {
     QComboBox players;
-    Listbox::fillFromStep(&players, 1, 99, 0);
+    ValueLists::fillFromStep(&players, 1, 99, 0);
     EXPECT_EQ(players.count(), 99);
     EXPECT_EQ(players.currentText(), QStringLiteral("1"));
     EXPECT_EQ(players.itemText(98), QStringLiteral("99"));
     QComboBox delays;
-    Listbox::fillFromZero(&delays, 1, 601, 0);
+    ValueLists::fillFromZero(&delays, 1, 601, 0);
     EXPECT_EQ(delays.count(), 601);
     EXPECT_EQ(delays.itemText(600), QStringLiteral("600"));
 }

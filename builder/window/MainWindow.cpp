@@ -1,12 +1,13 @@
-#include "builder/window/Form1.h"
+#include "builder/window/MainWindow.h"
 
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
 #include "builder/window/ClickLabel.h"
-#include "builder/window/Listbox.h"
+#include "builder/window/MissionFolder.h"
 #include "builder/window/StackedLabel.h"
 #include "builder/window/TabControl.h"
+#include "builder/window/ValueLists.h"
 #include "builder/window/WebAddresses.h"
 #include "builder/window/chooseMissionKind.h"
 #include "builder/window/internet.h"
@@ -16,7 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -185,20 +186,17 @@ QString respawnDelayLines() {
 
 } // namespace
 
-Form1::Form1(DropDowns fill) {
+MainWindow::MainWindow(DropDowns fill) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vellmark v 1.4"));
     setFont(platform::sansSerif());
 
     client_ = new ClientArea(this);
     client_->setObjectName(QStringLiteral("Form1Client"));
-    client_->setFixedSize(px(kClientWidth), px(kClientHeight));
     setCentralWidget(client_);
 
     tabs_ = new TabControl(client_);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
-    tabs_->setGeometry(px(8), px(8), px(817), px(633));
-    tabs_->tabBar()->setExpanding(true);
     static constexpr const char* kTabCaptions[] = {"&Missions Typ", "&Waffen",     "&Munition",
                                                    "&Settings",     "&Ausrüstung", "&Respawn"};
     QWidget* pages[6];
@@ -207,7 +205,11 @@ Form1::Form1(DropDowns fill) {
         pages[i]->setObjectName(QStringLiteral("SSTab1Page%1").arg(i));
         tabs_->addTab(pages[i], text(kTabCaptions[i]));
     }
-    pageOrigin_ = tabs_->pageOrigin();
+    // The second row of tabs makes the tab control, and the window with it,
+    // one row taller than with one row: the pages keep their content.
+    const int moreRows = (tabs_->rowCount() - 1) * TabControl::kRowHeight;
+    client_->setFixedSize(px(kClientWidth), px(kClientHeight + moreRows));
+    tabs_->setGeometry(px(8), px(8), px(817), px(633 + moreRows));
 
     buildMissionTypeTab(pages[0]);
     buildWeaponsTab(pages[1]);
@@ -224,26 +226,27 @@ Form1::Form1(DropDowns fill) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-QPoint Form1::onTab(int x, int y) const {
-    return QPoint(px(x), px(y)) - pageOrigin_;
+QPoint MainWindow::onTab(int x, int y) const {
+    return tabs_->onPage(px(x), px(y));
 }
 
-QComboBox* Form1::combo(int number) const {
+QComboBox* MainWindow::combo(int number) const {
     return number > 0 && number < static_cast<int>(combos_.size()) ? combos_[number] : nullptr;
 }
 
-QComboBox* Form1::addDropDown(QWidget* page, int number, int x, int y, int width,
-                              const QString& accessibleName) {
+QComboBox* MainWindow::addDropDown(QWidget* page, int number, int x, int y, int width,
+                                   const QString& accessibleName) {
     auto* box = new QComboBox(page);
     box->setObjectName(QStringLiteral("Combo%1").arg(number));
     box->setEditable(true);
     // A typed text stays in the edit field; the offered entries never change.
     box->setInsertPolicy(QComboBox::NoInsert);
-    // Enter takes an entry only when it matches letter for letter; otherwise
-    // "coop" would silently turn into the entry "Coop".
-    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // Nothing is completed while typing: "S" stays "S" and does not become
+    // "SC". Without a completer Enter also takes an entry only when it
+    // matches letter for letter, so "coop" never turns into "Coop".
+    box->setCompleter(nullptr);
     // The size is fixed, so the drop-down need not measure all its entries.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(3);
@@ -253,7 +256,7 @@ QComboBox* Form1::addDropDown(QWidget* page, int number, int x, int y, int width
     return box;
 }
 
-void Form1::buildMissionTypeTab(QWidget* page) {
+void MainWindow::buildMissionTypeTab(QWidget* page) {
     auto button = [&](const char* name, QString caption, int x, int y, int w, int h,
                       const QFont& font) {
         auto* b = new QPushButton(page);
@@ -281,6 +284,8 @@ void Form1::buildMissionTypeTab(QWidget* page) {
             [this] { writeDescription(MissionKind::Multiplayer); });
     connect(writeSingle, &QPushButton::clicked, this,
             [this] { writeDescription(MissionKind::Singleplayer); });
+    writeButtons_ = {writeMulti, writeSingle};
+    showTargetFile();
 }
 
 namespace {
@@ -308,7 +313,7 @@ void addCatalogueLabels(QWidget* page, const std::array<builder::CatalogueEntry,
 
 } // namespace
 
-void Form1::buildWeaponsTab(QWidget* page) {
+void MainWindow::buildWeaponsTab(QWidget* page) {
     const auto at = [this](int x, int y) { return onTab(x, y); };
     addCatalogueLabels(page, builder::catalogueWeapons, builder::catalogueWeaponHeadings, "Label27",
                        at);
@@ -319,7 +324,7 @@ void Form1::buildWeaponsTab(QWidget* page) {
     }
 }
 
-void Form1::buildMagazinesTab(QWidget* page) {
+void MainWindow::buildMagazinesTab(QWidget* page) {
     const auto at = [this](int x, int y) { return onTab(x, y); };
     addCatalogueLabels(page, builder::catalogueMagazines, builder::catalogueMagazineHeadings,
                        "Label29", at);
@@ -335,10 +340,10 @@ void Form1::buildMagazinesTab(QWidget* page) {
     match->setObjectName(QStringLiteral("Command1"));
     platform::setCaption(match, joinLines({"Muniton an Waffen", "anpassen"}));
     match->setGeometry(QRect(onTab(672, 584), QSize(px(105), px(33))));
-    connect(match, &QPushButton::clicked, this, &Form1::matchAmmunitionClicked);
+    connect(match, &QPushButton::clicked, this, &MainWindow::matchAmmunitionClicked);
 }
 
-void Form1::buildSettingsTab(QWidget* page) {
+void MainWindow::buildSettingsTab(QWidget* page) {
     auto label = [&](const char* name, QString caption, const QFont& font, int x, int y) {
         QLabel* l = makeLabel(page, QString::fromLatin1(name), caption, font);
         l->move(onTab(x, y));
@@ -386,7 +391,7 @@ void Form1::buildSettingsTab(QWidget* page) {
     makeStatusLabel(page, 2)->move(onTab(56, 520));
 }
 
-void Form1::buildEquipmentTab(QWidget* page) {
+void MainWindow::buildEquipmentTab(QWidget* page) {
     makeLabel(page, QStringLiteral("Label7"), text("Ausrüstung für die Spieler"), headingFont())
         ->move(onTab(200, 64));
     static constexpr const char* kItems[] = {"Compass", "GPS",     "Watch",     "Radio",
@@ -400,7 +405,7 @@ void Form1::buildEquipmentTab(QWidget* page) {
     makeStatusLabel(page, 1)->move(onTab(40, 528));
 }
 
-void Form1::buildRespawnTab(QWidget* page) {
+void MainWindow::buildRespawnTab(QWidget* page) {
     makeLabel(page, QStringLiteral("Label1"), text("Respawn"), headingFont())->move(onTab(312, 56));
     struct Row {
         int label;
@@ -430,9 +435,16 @@ void Form1::buildRespawnTab(QWidget* page) {
     makeStatusLabel(page, 0)->move(onTab(48, 496));
 }
 
-void Form1::buildMenus() {
+void MainWindow::buildMenus() {
+    // Menus are windows of their own and do not take the window's font.
+    menuBar()->setFont(font());
     QMenu* mainMenu = menuBar()->addMenu(text("Programm"));
     mainMenu->setObjectName(QStringLiteral("main"));
+    mainMenu->setFont(font());
+    QAction* folder = mainMenu->addAction(text("Missions&ordner wählen..."));
+    folder->setObjectName(QStringLiteral("chooseFolder"));
+    folder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mainMenu->addSeparator();
     QAction* info = mainMenu->addAction(text("&Info"));
     info->setObjectName(QStringLiteral("info"));
     info->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -442,19 +454,21 @@ void Form1::buildMenus() {
 
     QMenu* editMenu = menuBar()->addMenu(text("&Edit"));
     editMenu->setObjectName(QStringLiteral("edit"));
+    editMenu->setFont(font());
     QAction* help = editMenu->addAction(text("&Hilfe online"));
     help->setObjectName(QStringLiteral("help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
 
     // Also on the window itself, so the shortcuts work wherever the focus is.
-    addActions({info, exit, help});
-    connect(info, &QAction::triggered, this, &Form1::showInfo);
-    connect(exit, &QAction::triggered, this, &Form1::close);
+    addActions({folder, info, exit, help});
+    connect(folder, &QAction::triggered, this, &MainWindow::chooseMissionFolder);
+    connect(info, &QAction::triggered, this, &MainWindow::showInfo);
+    connect(exit, &QAction::triggered, this, &MainWindow::close);
     connect(help, &QAction::triggered, this,
             [this] { internet::openWebPage(this, QString::fromLatin1(kHelpForumAddress)); });
 }
 
-void Form1::fillDropDowns(DropDowns fill) {
+void MainWindow::fillDropDowns(DropDowns fill) {
     if (fill == DropDowns::Empty) {
         return;
     }
@@ -471,17 +485,17 @@ void Form1::fillDropDowns(DropDowns fill) {
     auto fillOne = [&](QComboBox* box, const QStringList& entries, int startIndex) {
         switch (fill) {
         case DropDowns::EachList:
-            Listbox::fill(box, entries, startIndex);
+            ValueLists::fill(box, entries, startIndex);
             break;
         case DropDowns::OwnListModel:
-            Listbox::showModel(box, new QStringListModel(entries, box), startIndex);
+            ValueLists::showModel(box, new QStringListModel(entries, box), startIndex);
             break;
         case DropDowns::SharedModel: {
             QStringListModel*& model = shared[entries];
             if (!model) {
                 model = new QStringListModel(entries, this);
             }
-            Listbox::showModel(box, model, startIndex);
+            ValueLists::showModel(box, model, startIndex);
             break;
         }
         case DropDowns::Empty:
@@ -508,7 +522,7 @@ void Form1::fillDropDowns(DropDowns fill) {
     }
 }
 
-void Form1::followControls() {
+void MainWindow::followControls() {
     // The record follows every edit at once, so the core always sees what the
     // controls show.
     for (const DropDownBinding& binding : kDropDowns) {
@@ -537,16 +551,16 @@ void Form1::followControls() {
             [this](const QString& value) { settings_.onLoadIntro = value.toStdString(); });
 }
 
-QColor Form1::backgroundColour() const {
+QColor MainWindow::backgroundColour() const {
     return static_cast<const ClientArea*>(client_)->colour;
 }
 
-void Form1::setBackgroundColour(const QColor& colour) {
+void MainWindow::setBackgroundColour(const QColor& colour) {
     static_cast<ClientArea*>(client_)->colour = colour;
     client_->update();
 }
 
-void Form1::showText(QComboBox* dropDown, const QString& value) {
+void MainWindow::showText(QComboBox* dropDown, const QString& value) {
     const int index = dropDown->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         dropDown->setCurrentIndex(index);
@@ -555,7 +569,7 @@ void Form1::showText(QComboBox* dropDown, const QString& value) {
     dropDown->setEditText(value);
 }
 
-void Form1::matchAmmunitionClicked() {
+void MainWindow::matchAmmunitionClicked() {
     // Matched on a copy: a rejected input leaves every count as it was.
     MissionSettings matched = settings_;
     const builder::Status status = builder::matchAmmunition(matched);
@@ -571,7 +585,7 @@ void Form1::matchAmmunitionClicked() {
     settings_.magazineCounts = matched.magazineCounts;
 }
 
-void Form1::writeDescription(MissionKind kind) {
+void MainWindow::writeDescription(MissionKind kind) {
     std::error_code failed;
     const std::filesystem::path folder = std::filesystem::current_path(failed);
     if (failed) {
@@ -582,13 +596,41 @@ void Form1::writeDescription(MissionKind kind) {
         return;
     }
     const builder::Status status = builder::writeDescriptionFile(settings_, kind, folder);
+    showTargetFile();
     if (!status.ok()) {
         platform::messageBox(this, text(status.error().message), text("Fehler"),
                              platform::kMessageError);
     }
 }
 
-void Form1::showHelp(int labelNumber) {
+void MainWindow::showTargetFile() {
+    QString path = missionFolder::descriptionFilePath();
+    if (path.isEmpty()) {
+        path = text("Der Arbeitsordner ist nicht erreichbar.");
+    }
+    for (QPushButton* button : writeButtons_) {
+        button->setToolTip(path);
+    }
+}
+
+void MainWindow::chooseMissionFolder() {
+    const QString before = QDir::currentPath();
+    const QString chosen = missionFolder::choose(this, before);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const QString refused = missionFolder::enter(chosen);
+    if (!refused.isEmpty()) {
+        platform::messageBox(this,
+                             refused +
+                                 text("\r\nDer Missionsordner bleibt %1.")
+                                     .arg(text("„") + QDir::toNativeSeparators(before) + text("“")),
+                             text("Fehler"), platform::kMessageError);
+    }
+    showTargetFile();
+}
+
+void MainWindow::showHelp(int labelNumber) {
     QString title;
     QString body;
     switch (labelNumber) {
@@ -617,7 +659,7 @@ void Form1::showHelp(int labelNumber) {
     platform::messageBox(this, body, title, platform::kMessageOk);
 }
 
-void Form1::showInfo() {
+void MainWindow::showInfo() {
     platform::messageBox(
         this,
         joinLines({"Tool v 1.4",

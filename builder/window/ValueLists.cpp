@@ -1,9 +1,9 @@
-#include "builder/window/Listbox.h"
+#include "builder/window/ValueLists.h"
 
 #include <QComboBox>
 #include <QStringListModel>
 
-namespace vellmark::Listbox {
+namespace vellmark::ValueLists {
 namespace {
 
 QStringList series(int first, int step, int count) {
@@ -36,4 +36,4 @@ void showModel(QComboBox* list, QStringListModel* model, int selectedIndex) {
     list->setCurrentIndex(selectedIndex);
 }
 
-} // namespace vellmark::Listbox
+} // namespace vellmark::ValueLists

@@ -1,12 +1,12 @@
 #pragma once
-// The module `Listbox`: filling the editable drop-downs.
+// Filling the editable drop-downs with their value lists.
 
 #include <QStringList>
 
 class QComboBox;
 class QStringListModel;
 
-namespace vellmark::Listbox {
+namespace vellmark::ValueLists {
 
 // Appends the decimal texts of 0, step, 2*step, ..., (count - 1)*step to the
 // end of `list`, then selects entry `selectedIndex` (zero-based), which also
@@ -24,4 +24,4 @@ void fill(QComboBox* list, const QStringList& entries, int selectedIndex);
 // never insert into it: typed texts stay in the edit field only.
 void showModel(QComboBox* list, QStringListModel* model, int selectedIndex);
 
-} // namespace vellmark::Listbox
+} // namespace vellmark::ValueLists

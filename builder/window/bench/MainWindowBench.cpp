@@ -1,8 +1,8 @@
 // The cost of loading the main window: with every drop-down filled in each of
 // the two ways Qt offers, beside the same window with empty drop-downs.
 #include "builder/core/MissionSettings.h"
-#include "builder/window/Form1.h"
-#include "builder/window/Listbox.h"
+#include "builder/window/MainWindow.h"
+#include "builder/window/ValueLists.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,13 +15,13 @@
 
 namespace {
 
-using vellmark::Form1;
+using vellmark::MainWindow;
 
 // Creating the window is timed; taking it down again, which happens once at
 // the program's end, is not.
-void loadMainWindow(benchmark::State& state, Form1::DropDowns fill) {
+void loadMainWindow(benchmark::State& state, MainWindow::DropDowns fill) {
     for (auto _ : state) {
-        auto window = std::make_unique<Form1>(fill);
+        auto window = std::make_unique<MainWindow>(fill);
         benchmark::DoNotOptimize(window->combo(95));
         state.PauseTiming();
         window.reset();
@@ -30,22 +30,22 @@ void loadMainWindow(benchmark::State& state, Form1::DropDowns fill) {
 }
 
 void BM_LoadEmptyDropDowns(benchmark::State& state) {
-    loadMainWindow(state, Form1::DropDowns::Empty);
+    loadMainWindow(state, MainWindow::DropDowns::Empty);
 }
 void BM_LoadEachListAdded(benchmark::State& state) {
-    loadMainWindow(state, Form1::DropDowns::EachList);
+    loadMainWindow(state, MainWindow::DropDowns::EachList);
 }
 void BM_LoadOwnListModels(benchmark::State& state) {
-    loadMainWindow(state, Form1::DropDowns::OwnListModel);
+    loadMainWindow(state, MainWindow::DropDowns::OwnListModel);
 }
 void BM_LoadSharedModels(benchmark::State& state) {
-    loadMainWindow(state, Form1::DropDowns::SharedModel);
+    loadMainWindow(state, MainWindow::DropDowns::SharedModel);
 }
 
 // Loading and showing: a shown drop-down may do work that a hidden one defers.
-void loadAndShow(benchmark::State& state, Form1::DropDowns fill) {
+void loadAndShow(benchmark::State& state, MainWindow::DropDowns fill) {
     for (auto _ : state) {
-        auto window = std::make_unique<Form1>(fill);
+        auto window = std::make_unique<MainWindow>(fill);
         window->show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window->combo(95));
@@ -55,16 +55,16 @@ void loadAndShow(benchmark::State& state, Form1::DropDowns fill) {
     }
 }
 void BM_ShowEmptyDropDowns(benchmark::State& state) {
-    loadAndShow(state, Form1::DropDowns::Empty);
+    loadAndShow(state, MainWindow::DropDowns::Empty);
 }
 void BM_ShowEachListAdded(benchmark::State& state) {
-    loadAndShow(state, Form1::DropDowns::EachList);
+    loadAndShow(state, MainWindow::DropDowns::EachList);
 }
 void BM_ShowOwnListModels(benchmark::State& state) {
-    loadAndShow(state, Form1::DropDowns::OwnListModel);
+    loadAndShow(state, MainWindow::DropDowns::OwnListModel);
 }
 void BM_ShowSharedModels(benchmark::State& state) {
-    loadAndShow(state, Form1::DropDowns::SharedModel);
+    loadAndShow(state, MainWindow::DropDowns::SharedModel);
 }
 
 // Filling alone, on 95 editable drop-downs made beforehand like the window's,
@@ -111,9 +111,9 @@ void fillOnly(benchmark::State& state, Way way) {
             for (int k = 0; k < count; ++k) {
                 QComboBox* box = boxes[next++];
                 if (way == Way::EachList) {
-                    vellmark::Listbox::fill(box, entries, start);
+                    vellmark::ValueLists::fill(box, entries, start);
                 } else {
-                    vellmark::Listbox::showModel(
+                    vellmark::ValueLists::showModel(
                         box, shared ? shared : new QStringListModel(entries, box), start);
                 }
             }

@@ -1,21 +1,21 @@
 // The splash window and the start-up sequence it runs.
-#include "builder/window/Form0.h"
+#include "builder/window/SplashScreen.h"
 
 #include "WindowTestSupport.h"
 #include "platform/window/Desktop.h"
 
+#include "builder/window/TabControl.h"
 #include <QApplication>
 #include <QLabel>
-#include <QTabWidget>
 
 namespace vellmark {
 namespace {
 
 using testing::control;
 
-Form1* loadedMainWindow() {
+MainWindow* loadedMainWindow() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<Form1*>(top)) {
+        if (auto* found = qobject_cast<MainWindow*>(top)) {
             return found;
         }
     }
@@ -28,31 +28,35 @@ struct WaitSeen {
     bool greeting;
     bool mainLoaded;
     bool mainVisible;
+    bool labelsVisible;
 };
 
-TEST(Form0, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
+TEST(SplashScreen, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
     platform::DesktopRecorder desktop;
     std::vector<WaitSeen> waits;
-    Form0* splash = nullptr;
-    Form0 form([&](double seconds) {
-        Form1* main = loadedMainWindow();
+    SplashScreen* splash = nullptr;
+    SplashScreen form([&](double seconds) {
+        MainWindow* main = loadedMainWindow();
         waits.push_back({seconds, splash->isVisible(), splash->greetingDrawn(), main != nullptr,
-                         main != nullptr && main->isVisible()});
+                         main != nullptr && main->isVisible(),
+                         splash->findChild<QLabel*>(QStringLiteral("Label1")) != nullptr &&
+                             splash->findChild<QLabel*>(QStringLiteral("Label1"))->isVisible()});
     });
     splash = &form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("&H000000FF&"));
     EXPECT_EQ(form.size(), QSize(593, 333));
     EXPECT_EQ(control(form, "Image1")->geometry(), QRect(-24, -48, 800, 600));
+
+    std::unique_ptr<MainWindow> main = form.load();
     EXPECT_EQ(control<QLabel>(form, "Label1")->text(), QStringLiteral("Vellmark"));
     EXPECT_EQ(control<QLabel>(form, "Label1")->pos(), QPoint(168, 64));
     EXPECT_EQ(control<QLabel>(form, "Label2")->text(), QStringLiteral("v1.4"));
     EXPECT_EQ(control<QLabel>(form, "Label2")->pos(), QPoint(280, 120));
 
-    std::unique_ptr<Form1> main = form.load();
-
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(waits[0].seconds, 1.0);
     EXPECT_TRUE(waits[0].splashVisible);
+    EXPECT_TRUE(waits[0].labelsVisible);
     EXPECT_FALSE(waits[0].greeting);
     EXPECT_FALSE(waits[0].mainLoaded);
     EXPECT_EQ(waits[1].seconds, 1.0);
@@ -66,13 +70,13 @@ TEST(Form0, StartUpShowsTheSplashGreetsLoadsTheMainWindowThenSwaps) {
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(control<QTabWidget>(*main, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(control<TabControl>(*main, "SSTab1")->currentIndex(), 0);
     EXPECT_EQ(testing::combo(*main, 95)->count(), 201);
 }
 
-TEST(Form0, GreetingIsDrawnOntoTheSplash) {
-    Form0 form([](double) {});
-    form.show();
+TEST(SplashScreen, GreetingIsDrawnOntoTheSplash) {
+    SplashScreen form([](double) {});
+    form.present();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QImage before = form.grab().toImage();
     form.drawGreeting();

@@ -1,0 +1,100 @@
+#include "builder/window/MissionFolder.h"
+
+#include "platform/window/Desktop.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace vellmark::missionFolder {
+namespace {
+
+Chooser& chooser() {
+    static Chooser replaced;
+    return replaced;
+}
+
+QString quoted(const QString& path) {
+    return QString::fromUtf8("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+QString descriptionFilePath() {
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::current_path(failed);
+    if (failed) {
+        return {};
+    }
+    return QDir::toNativeSeparators(
+        QString::fromStdU16String((folder / "description.ext").u16string()));
+}
+
+QString enter(const QString& folder) {
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.exists()) {
+        return QString::fromUtf8("Den Ordner %1 gibt es nicht.").arg(quoted(folder));
+    }
+    if (!info.isDir()) {
+        return QString::fromUtf8("%1 ist kein Ordner.").arg(quoted(folder));
+    }
+    const QString absolute = info.absoluteFilePath();
+    if (!info.isWritable()) {
+        return QString::fromUtf8("In den Ordner %1 kann Vellmark nicht schreiben.")
+            .arg(quoted(absolute));
+    }
+    if (!QDir::setCurrent(absolute)) {
+        return QString::fromUtf8("Der Ordner %1 lässt sich nicht öffnen.").arg(quoted(absolute));
+    }
+    return {};
+}
+
+int useArguments(const QStringList& arguments) {
+    constexpr int kUsageFault = 2;
+    if (arguments.isEmpty()) {
+        return 0;
+    }
+    QString reason;
+    if (arguments.size() > 1) {
+        reason = QString::fromUtf8("Bitte nur einen Missionsordner angeben.");
+    } else {
+        reason = enter(arguments.front());
+    }
+    if (reason.isEmpty()) {
+        return 0;
+    }
+    platform::messageBox(nullptr, reason + QString::fromUtf8("\r\nVellmark wird beendet."),
+                         QStringLiteral("Fehler"), platform::kMessageError);
+    return kUsageFault;
+}
+
+QString choose(QWidget* owner, const QString& start) {
+    if (chooser()) {
+        return chooser()(owner, start);
+    }
+    QFileDialog dialog(owner, QString::fromUtf8("Missionsordner wählen"), start);
+    dialog.setObjectName(QStringLiteral("folderDialog"));
+    dialog.setFont(platform::sansSerif());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // German captions also where Qt's own German texts are not installed.
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Ordner:"));
+    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("&Wählen"));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+void setChooser(Chooser replacement) {
+    chooser() = std::move(replacement);
+}
+
+} // namespace vellmark::missionFolder

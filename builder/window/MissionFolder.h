@@ -1,0 +1,37 @@
+#pragma once
+// Where vellmark writes description.ext: into the working folder. That is the
+// folder the program was started in, the folder named on its command line
+// (`vellmark FOLDER`), or the one the user chooses from the menu "Programm".
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace vellmark::missionFolder {
+
+// The full path of description.ext in the working folder, with the system's
+// separators; empty when the working folder cannot be reached.
+QString descriptionFilePath();
+
+// Makes `folder` the working folder. Returns an empty text on success, or a
+// German sentence saying why it cannot be: it does not exist, is no folder,
+// cannot be opened, or is not writable.
+QString enter(const QString& folder);
+
+// Takes the program's arguments after its name: none, or the one folder to
+// work in. Returns 0 when the program may go on; otherwise it has shown why
+// in a message box and returns the program's exit code.
+int useArguments(const QStringList& arguments);
+
+// Asks the user for the mission folder with a folder dialog that opens at
+// `start`. Returns the chosen folder, or an empty text when the user cancels.
+QString choose(QWidget* owner, const QString& start);
+
+// Replaces the folder dialog, for tests; an empty function restores it.
+using Chooser = std::function<QString(QWidget* owner, const QString& start)>;
+void setChooser(Chooser chooser);
+
+} // namespace vellmark::missionFolder
