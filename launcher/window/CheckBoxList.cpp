@@ -1,13 +1,17 @@
-#include "CheckList.h"
+#include "CheckBoxList.h"
 
+#include "CheckBoxListAccessible.h"
 #include "EntryListModel.h"
 
+#include <QAccessible>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -21,8 +25,9 @@ constexpr int kMargin = 2; // between the edge, the check box and the text
 
 } // namespace
 
-CheckList::CheckList(EntryListModel* model, QWidget* parent)
+CheckBoxList::CheckBoxList(EntryListModel* model, QWidget* parent)
     : QAbstractScrollArea(parent), model_(model) {
+    installCheckBoxListAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -38,47 +43,122 @@ CheckList::CheckList(EntryListModel* model, QWidget* parent)
     };
     connect(model_, &QAbstractItemModel::modelReset, this, [this, reshaped] {
         current_ = -1;
+        forgetAccessibleRows();
         reshaped();
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, reshaped);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, reshaped);
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { viewport()->update(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this, reshaped] {
+        reshaped();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this, reshaped] {
+        // Lines after the removed one moved up: their screen reader objects
+        // would name the wrong entries now.
+        forgetAccessibleRows();
+        reshaped();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                viewport()->update();
+                announceTicks(first.row(), last.row());
+            });
 }
 
-int CheckList::count() const {
+CheckBoxList::~CheckBoxList() {
+    forgetAccessibleRows();
+}
+
+int CheckBoxList::count() const {
     return model_->rowCount();
 }
 
-void CheckList::measure() {
+QString CheckBoxList::text(int row) const {
+    if (row < 0 || row >= count())
+        return {};
+    const std::string& text = model_->entries()[static_cast<std::size_t>(row)].text;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool CheckBoxList::isTicked(int row) const {
+    return row >= 0 && row < count() && model_->entries()[static_cast<std::size_t>(row)].marked;
+}
+
+void CheckBoxList::measure() {
     tickSize_ = QSize(style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this),
                       style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this));
     rowHeight_ = std::max(fontMetrics().height(), tickSize_.height()) + 2;
 }
 
-int CheckList::rowHeight() const {
+void CheckBoxList::placeIn(const QRect& area) {
+    area_ = area;
+    fitHeight();
+}
+
+void CheckBoxList::fitHeight() {
+    if (area_.isEmpty())
+        return;
+    const int frame = 2 * frameWidth();
+    const int lines = std::max(1, (area_.height() - frame) / rowHeight());
+    setGeometry(area_.x(), area_.y(), area_.width(), frame + lines * rowHeight());
+}
+
+int CheckBoxList::rowHeight() const {
     return rowHeight_;
 }
 
-QRect CheckList::rowRect(int row) const {
-    return QRect(0, row * rowHeight() - verticalScrollBar()->value(), viewport()->width(),
-                 rowHeight());
+int CheckBoxList::firstVisibleRow() const {
+    return verticalScrollBar()->value();
 }
 
-QRect CheckList::tickRect(int row) const {
+int CheckBoxList::visibleRows() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+QRect CheckBoxList::rowRect(int row) const {
+    return QRect(0, (row - firstVisibleRow()) * rowHeight(), viewport()->width(), rowHeight());
+}
+
+QRect CheckBoxList::tickRect(int row) const {
     const QRect line = rowRect(row);
     return QRect(
         QPoint(line.left() + kMargin, line.top() + (line.height() - tickSize_.height()) / 2),
         tickSize_);
 }
 
-void CheckList::setCurrentRow(int row) {
+QRect CheckBoxList::textRect(int row) const {
+    const QRect line = rowRect(row);
+    const int left = kMargin + tickSize_.width() + 2 * kMargin;
+    return QRect(left, line.top(), std::max(0, line.width() - left - kMargin), line.height());
+}
+
+int CheckBoxList::rowAt(const QPoint& point) const {
+    if (point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width())
+        return -1;
+    const int row = firstVisibleRow() + point.y() / rowHeight();
+    return row < count() ? row : -1;
+}
+
+bool CheckBoxList::isCut(int row) const {
+    return fontMetrics().horizontalAdvance(text(row)) > textRect(row).width();
+}
+
+void CheckBoxList::setCurrentRow(int row) {
+    const int before = current_;
     current_ = row >= 0 && row < count() ? row : -1;
     if (current_ >= 0)
         ensureVisible(current_);
     viewport()->update();
+    if (current_ != before)
+        announceCurrent();
 }
 
-void CheckList::toggle(int row) {
+void CheckBoxList::toggle(int row) {
     if (row < 0 || row >= count())
         return;
     const QModelIndex index = model_->index(row);
@@ -86,25 +166,24 @@ void CheckList::toggle(int row) {
     model_->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
-void CheckList::updateScrollBar() {
-    const int content = count() * rowHeight();
-    const int page = viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, content - page));
-    verticalScrollBar()->setPageStep(page);
-    verticalScrollBar()->setSingleStep(rowHeight());
-}
-
-void CheckList::ensureVisible(int row) {
-    const int top = row * rowHeight();
-    const int bottom = top + rowHeight();
+void CheckBoxList::updateScrollBar() {
+    // The scroll bar counts lines, so the list never stops between two of them.
+    const int shown = visibleRows();
     QScrollBar* bar = verticalScrollBar();
-    if (top < bar->value())
-        bar->setValue(top);
-    else if (bottom > bar->value() + viewport()->height())
-        bar->setValue(bottom - viewport()->height());
+    bar->setRange(0, std::max(0, count() - shown));
+    bar->setPageStep(shown);
+    bar->setSingleStep(1);
 }
 
-const QPixmap& CheckList::tick(bool checked, bool active) const {
+void CheckBoxList::ensureVisible(int row) {
+    QScrollBar* bar = verticalScrollBar();
+    if (row < bar->value())
+        bar->setValue(row);
+    else if (row >= bar->value() + visibleRows())
+        bar->setValue(row - visibleRows() + 1);
+}
+
+const QPixmap& CheckBoxList::tick(bool checked, bool active) const {
     // The pictures are shared by every list of the program: one look, one picture.
     struct Key {
         bool checked, active;
@@ -138,13 +217,13 @@ const QPixmap& CheckList::tick(bool checked, bool active) const {
     return pictures.back().second;
 }
 
-void CheckList::paintEvent(QPaintEvent* event) {
+void CheckBoxList::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const int height = rowHeight();
-    const int offset = verticalScrollBar()->value();
+    const int top = firstVisibleRow();
     const QRect area = event->rect();
-    const int first = std::max(0, (area.top() + offset) / height);
-    const int last = std::min(count() - 1, (area.bottom() + offset) / height);
+    const int first = std::max(0, top + area.top() / height);
+    const int last = std::min(count() - 1, top + area.bottom() / height);
     const bool active = isActiveWindow();
     const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
                                        : active     ? QPalette::Active
@@ -162,18 +241,17 @@ void CheckList::paintEvent(QPaintEvent* event) {
         const QRect box = tickRect(row);
         painter.drawPixmap(box.topLeft(), tick(entry.marked, active));
 
-        // One line of text on its base line, cut at the list's edge.
-        const QRect text(box.right() + 1 + 2 * kMargin, line.top(),
-                         line.right() - box.right() - 2 * kMargin, line.height());
+        // One line of text on its base line; a text too long for the list
+        // ends in "…" and shows whole in its tooltip.
+        const QRect room = textRect(row);
+        QString shown =
+            QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size()));
+        if (metrics.horizontalAdvance(shown) > room.width())
+            shown = metrics.elidedText(shown, Qt::ElideRight, room.width());
         painter.setPen(
             palette().color(group, current ? QPalette::HighlightedText : QPalette::Text));
-        painter.save();
-        painter.setClipRect(text);
-        const int baseline = text.top() + (text.height() - metrics.height()) / 2 + metrics.ascent();
-        painter.drawText(
-            QPoint(text.left(), baseline),
-            QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size())));
-        painter.restore();
+        const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+        painter.drawText(QPoint(room.left(), baseline), shown);
 
         if (current && hasFocus()) {
             QStyleOptionFocusRect focus;
@@ -186,27 +264,40 @@ void CheckList::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CheckList::mousePressEvent(QMouseEvent* event) {
+bool CheckBoxList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos());
+        if (row >= 0 && isCut(row))
+            QToolTip::showText(help->globalPos(), text(row), viewport(), rowRect(row));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CheckBoxList::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
     const QPoint at = event->position().toPoint();
-    const int row = (at.y() + verticalScrollBar()->value()) / rowHeight();
-    if (at.y() < 0 || row >= count())
+    const int row = rowAt(at);
+    if (row < 0)
         return;
     setCurrentRow(row);
     if (tickRect(row).contains(at))
         toggle(row);
 }
 
-void CheckList::keyPressEvent(QKeyEvent* event) {
+void CheckBoxList::keyPressEvent(QKeyEvent* event) {
     const int rows = count();
     if (rows == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    const int page = std::max(1, viewport()->height() / rowHeight());
+    const int page = visibleRows();
     const int from = current_ < 0 ? 0 : current_;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -237,28 +328,30 @@ void CheckList::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void CheckList::resizeEvent(QResizeEvent* event) {
+void CheckBoxList::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBar();
 }
 
-void CheckList::focusInEvent(QFocusEvent* event) {
+void CheckBoxList::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    announceCurrent();
 }
 
-void CheckList::focusOutEvent(QFocusEvent* event) {
+void CheckBoxList::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }
 
-void CheckList::changeEvent(QEvent* event) {
+void CheckBoxList::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     switch (event->type()) {
     case QEvent::StyleChange:
     case QEvent::FontChange:
     case QEvent::PaletteChange:
         measure();
+        fitHeight();
         updateScrollBar();
         viewport()->update();
         break;
@@ -268,6 +361,45 @@ void CheckList::changeEvent(QEvent* event) {
     default:
         break;
     }
+}
+
+QAccessibleInterface* CheckBoxList::accessibleRow(int row) const {
+    if (row < 0 || row >= count())
+        return nullptr;
+    if (const auto known = accessibleRows_.find(row); known != accessibleRows_.end())
+        return QAccessible::accessibleInterface(known->second);
+    auto* made = new CheckBoxRowAccessible(const_cast<CheckBoxList*>(this), row);
+    accessibleRows_.emplace(row, QAccessible::registerAccessibleInterface(made));
+    return made;
+}
+
+void CheckBoxList::forgetAccessibleRows() {
+    for (const auto& [row, id] : accessibleRows_)
+        QAccessible::deleteAccessibleInterface(id);
+    accessibleRows_.clear();
+}
+
+void CheckBoxList::announceTicks(int first, int last) {
+    if (!QAccessible::isActive())
+        return;
+    for (int row = std::max(0, first); row <= last && row < count(); ++row) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(accessibleRow(row), changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CheckBoxList::announceCurrent() {
+    if (!QAccessible::isActive() || current_ < 0)
+        return;
+    QAccessibleInterface* row = accessibleRow(current_);
+    if (hasFocus()) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessibleEvent selection(row, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
 }
 
 } // namespace sarnhold

@@ -1,5 +1,5 @@
 // sarnhold: the game launcher.
-#include "Form1.h"
+#include "MainWindow.h"
 
 #include "launcher/core/LauncherSettings.h"
 
@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    sarnhold::Form1 window(launcher::defaultSettingsFolder());
+    sarnhold::MainWindow window(launcher::defaultSettingsFolder());
     window.show();
     return app.exec();
 }

@@ -1,11 +1,16 @@
 // The folder browser: the seam the windows call through, and the real dialog
 // over a temporary folder tree.
-#include "launcher/window/Dateisuche.h"
+#include "launcher/window/FolderBrowser.h"
 #include "WindowTestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +31,14 @@ class HandlerGuard {
     ~HandlerGuard() { setFolderBrowserHandler({}); }
 };
 
+// Waits until the dialog's model has listed `path`, then selects it.
+bool select(FolderBrowser& dialog, const QString& path) {
+    return QTest::qWaitFor([&] {
+        dialog.selectPath(path);
+        return dialog.selectedPath() == QDir::toNativeSeparators(QDir::cleanPath(path));
+    });
+}
+
 // A folder tree: game/AddOns, game/ArmA.exe, game/readme (a file without dot).
 class FolderTree : public ::testing::Test {
   protected:
@@ -35,14 +48,6 @@ class FolderTree : public ::testing::Test {
         ASSERT_TRUE(QDir(root).mkpath("game/AddOns"));
         QFile exe(root + "/game/ArmA.exe");
         ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
-    }
-
-    // Waits until the dialog's model has listed `path`, then selects it.
-    static bool select(FolderBrowserDialog& dialog, const QString& path) {
-        return QTest::qWaitFor([&] {
-            dialog.selectPath(path);
-            return !dialog.selectedPath().isEmpty();
-        });
     }
 
     QTemporaryDir dir;
@@ -92,7 +97,7 @@ TEST_F(FolderTree, ChoosingAFolderOrWithFilesAFileGivesItsPath) {
     request.title = "ArmA.exe suchen.";
     request.rootFolder = root;
     request.includeFiles = true;
-    FolderBrowserDialog dialog(request);
+    FolderBrowser dialog(request);
     EXPECT_EQ(dialog.findChild<QLabel*>("Titel")->text(), "ArmA.exe suchen.");
     auto* ok = dialog.findChild<QPushButton*>("OK");
     EXPECT_FALSE(ok->isEnabled()) << "nothing is chosen yet";
@@ -107,7 +112,7 @@ TEST_F(FolderTree, ChoosingAFolderOrWithFilesAFileGivesItsPath) {
 TEST_F(FolderTree, WithoutFilesOnlyFoldersCanBeChosen) {
     FolderBrowseRequest request;
     request.rootFolder = root;
-    FolderBrowserDialog dialog(request);
+    FolderBrowser dialog(request);
     ASSERT_TRUE(select(dialog, root + "/game/AddOns"));
     dialog.selectPath(root + "/game/ArmA.exe");
     QTest::qWait(50);
@@ -121,7 +126,7 @@ TEST_F(FolderTree, OkReturnsTheChoiceAndCancelReturnsNothing) {
         QWidget owner;
         // The real dialog is modal: it is answered from inside its own event loop.
         QTimer::singleShot(0, [&] {
-            auto* dialog = owner.findChild<FolderBrowserDialog*>("Dateisuche");
+            auto* dialog = owner.findChild<FolderBrowser*>("Dateisuche");
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(select(*dialog, root + "/game"));
             QTest::mouseClick(dialog->findChild<QPushButton*>(confirm ? "OK" : "Abbrechen"),
@@ -137,11 +142,160 @@ TEST_F(FolderTree, TheInitialFolderIsSelectedAndTheStatusLineNamesIt) {
     request.rootFolder = root;
     request.statusLine = true;
     request.initialFolder = root + "/game";
-    std::unique_ptr<FolderBrowserDialog> dialog;
+    std::unique_ptr<FolderBrowser> dialog;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        dialog = std::make_unique<FolderBrowserDialog>(request);
+        dialog = std::make_unique<FolderBrowser>(request);
         return !dialog->selectedPath().isEmpty();
     }));
     EXPECT_EQ(dialog->selectedPath(), QDir::toNativeSeparators(root + "/game"));
     EXPECT_TRUE(dialog->findChild<QLabel*>("Status")->text().startsWith("Auswahl: "));
+}
+
+namespace {
+
+int placeIndex(const std::vector<FolderPlace>& places, const QString& path) {
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (places[i].path == QDir::cleanPath(path))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
+    const sarnhold::testing::FakeSteamHome steam;
+    const std::vector<FolderPlace> places = folderPlaces();
+    const std::pair<const char*, QString> expected[] = {
+        {"home", steam.home()},
+        {"root", "/"},
+        {"Steam's own library, in a hidden folder", steam.steamFolder()},
+        {"the second library", steam.library()},
+        {"ArmA 3 in it", steam.armaFolder()},
+    };
+    for (const auto& [what, path] : expected)
+        EXPECT_GE(placeIndex(places, path), 0) << what << ": " << path.toStdString();
+    EXPECT_EQ(placeIndex(places, steam.home()), 0) << "the home folder comes first";
+    const int arma = placeIndex(places, steam.armaFolder());
+    ASSERT_GE(arma, 1);
+    EXPECT_EQ(places[static_cast<std::size_t>(arma)].name, "ArmA 3 (Steam)");
+    EXPECT_EQ(places[static_cast<std::size_t>(arma - 1)].path, steam.library());
+    for (const FolderPlace& place : places)
+        EXPECT_TRUE(QFileInfo(place.path).isDir()) << place.path.toStdString();
+}
+
+TEST(FolderPlaces, WithoutSteamThereAreNoSteamPlaces) {
+    const sarnhold::testing::FakeSteamHome steam;
+    QDir(steam.steamFolder()).removeRecursively();
+    for (const FolderPlace& place : folderPlaces())
+        EXPECT_FALSE(place.name.contains("Steam")) << place.name.toStdString();
+}
+
+class FolderBrowserAtOpen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QDir().mkpath(steam.home() + "/Spiele");
+        QDir().mkpath(steam.home() + "/.versteckt");
+    }
+
+    std::unique_ptr<FolderBrowser> open(bool includeFiles) {
+        FolderBrowseRequest request;
+        request.title = "ArmA Hauptordner suchen.";
+        request.includeFiles = includeFiles;
+        auto dialog = std::make_unique<FolderBrowser>(request);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    sarnhold::testing::FakeSteamHome steam;
+};
+
+TEST_F(FolderBrowserAtOpen, NothingIsMarkedAndEnterTakesNothing) {
+    auto dialog = open(false);
+    auto* ok = dialog->findChild<QPushButton*>("OK");
+    auto* tree = dialog->findChild<QTreeView*>("Ordner");
+    auto* places = dialog->findChild<QListWidget*>("Orte");
+    EXPECT_TRUE(dialog->selectedPath().isEmpty());
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(places->selectedItems().isEmpty());
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
+
+    // Walking through the controls with Tab marks nothing either, and Enter
+    // anywhere leaves the dialog open.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) > 0; }));
+    for (QWidget* stop : {static_cast<QWidget*>(places), static_cast<QWidget*>(tree)}) {
+        stop->setFocus();
+        QTest::keyClick(stop, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->selectedPath().isEmpty());
+        EXPECT_FALSE(ok->isEnabled());
+    }
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(FolderBrowserAtOpen, APlaceShowsItsFolderAndChoosesIt) {
+    auto dialog = open(false);
+    const int library = placeIndex(folderPlaces(), steam.library());
+    ASSERT_GE(library, 0);
+    dialog->choosePlace(library);
+    EXPECT_EQ(dialog->selectedPath(), QDir::toNativeSeparators(steam.library()));
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("OK")->isEnabled());
+    auto* tree = dialog->findChild<QTreeView*>("Ordner");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    EXPECT_EQ(model->filePath(tree->rootIndex()), steam.library());
+    // Inside it, the tree leads on to the game folder.
+    ASSERT_TRUE(select(*dialog, steam.armaFolder()));
+    EXPECT_EQ(dialog->selectedPath(), QDir::toNativeSeparators(steam.armaFolder()));
+}
+
+TEST_F(FolderBrowserAtOpen, ATypedOrPastedPathIsTakenWhenItExists) {
+    struct Case {
+        const char* name;
+        QString typed;
+        bool includeFiles;
+        QString taken; // empty: OK stays disabled
+    };
+    QFile exe(steam.armaFolder() + "/arma3.exe");
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    const Case cases[] = {
+        {"existing folder", steam.armaFolder(), false, steam.armaFolder()},
+        {"with a blank at the end", steam.armaFolder() + " ", false, steam.armaFolder()},
+        {"home as ~", "~/Spiele", false, steam.home() + "/Spiele"},
+        {"missing folder", steam.home() + "/gibtsnicht", false, {}},
+        {"relative path", "Spiele", false, {}},
+        {"file where folders are asked", steam.armaFolder() + "/arma3.exe", false, {}},
+        {"file where files are allowed", steam.armaFolder() + "/arma3.exe", true,
+         steam.armaFolder() + "/arma3.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = open(c.includeFiles);
+        auto* path = dialog->findChild<QLineEdit*>("Pfad");
+        EXPECT_TRUE(path->hasFocus()) << "typing or pasting needs no click first";
+        sarnhold::testing::typeText(path, c.typed);
+        EXPECT_EQ(dialog->selectedPath(), QDir::toNativeSeparators(c.taken));
+        EXPECT_EQ(dialog->findChild<QPushButton*>("OK")->isEnabled(), !c.taken.isEmpty());
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(dialog->result(), c.taken.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+    }
+}
+
+TEST_F(FolderBrowserAtOpen, HiddenFoldersShowOnlyWhenAsked) {
+    auto dialog = open(false);
+    auto* tree = dialog->findChild<QTreeView*>("Ordner");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    const auto listed = [&](const QString& name) {
+        const QModelIndex root = tree->rootIndex();
+        for (int i = 0; i < model->rowCount(root); ++i) {
+            if (model->index(i, 0, root).data().toString() == name)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(model->filePath(tree->rootIndex()), steam.home()) << "opens at the home folder";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("Spiele"); }));
+    EXPECT_FALSE(listed(".versteckt"));
+    dialog->findChild<QCheckBox*>("Versteckte")->setChecked(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(".versteckt") && listed(".local"); }));
 }

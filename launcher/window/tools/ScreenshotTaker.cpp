@@ -2,9 +2,9 @@
 // each, for looking at the layout:
 //   sarnhold_screenshots <picture folder> main-empty|main-filled|dialogs
 // The settings folder is the launcher's own (XDG_CONFIG_HOME decides it).
-#include "launcher/window/Dateisuche.h"
-#include "launcher/window/Form1.h"
-#include "launcher/window/Form2.h"
+#include "launcher/window/FolderBrowser.h"
+#include "launcher/window/GamePathDialog.h"
+#include "launcher/window/MainWindow.h"
 
 #include "launcher/core/LauncherSettings.h"
 #include "platform/window/Desktop.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     const QString what = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
 
-    sarnhold::Form1 form1(launcher::defaultSettingsFolder());
+    sarnhold::MainWindow form1(launcher::defaultSettingsFolder());
     form1.show();
     bool ok = true;
     if (what == "main-empty") {
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         sarnhold::FolderBrowseRequest request;
         request.title = QStringLiteral("ArmA Hauptordner suchen.");
         request.owner = &form1;
-        sarnhold::FolderBrowserDialog folders(request);
+        sarnhold::FolderBrowser folders(request);
         folders.show();
         settle(300);
         folders.selectPath(QDir::home().filePath("ArmA"));
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         request.title = QStringLiteral("ArmA.exe suchen.");
         request.includeFiles = true;
         request.initialFolder = QDir::home().filePath("ArmA/ArmA.exe");
-        sarnhold::FolderBrowserDialog files(request);
+        sarnhold::FolderBrowser files(request);
         files.show();
         settle(300);
         files.selectPath(request.initialFolder);
