@@ -44,7 +44,10 @@ class CheckBoxRowAccessible : public QAccessibleInterface, public QAccessibleAct
     QString text(QAccessible::Text kind) const override;
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    // A check box rather than a checkable list item: AT-SPI passes on no
+    // "checkable" state, and without it a screen reader says nothing of an
+    // unticked line.
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 

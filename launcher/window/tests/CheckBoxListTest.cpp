@@ -120,7 +120,7 @@ TEST_F(CheckBoxListTest, ScreenReadersSeeTheLinesTheirTextsAndTicks) {
         SCOPED_TRACE(i);
         QAccessibleInterface* row = iface->child(i);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->role(), QAccessible::CheckBox);
         EXPECT_EQ(row->text(QAccessible::Name), QString("@Mod_%1").arg(i));
         EXPECT_TRUE(row->state().checkable);
         EXPECT_EQ(bool(row->state().checked), i % 3 == 0);
