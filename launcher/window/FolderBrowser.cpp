@@ -4,6 +4,8 @@
 
 #include "launcher/core/SteamLibraries.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCompleter>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -56,6 +59,19 @@ bool isSystemMount(const QString& path) {
     }
     return false;
 }
+
+// Lets a list's lines be no wider than the list, so that a long name is shown
+// with "…" in its middle instead of running out of sight.
+class FittingDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()))
+            size.setWidth(std::min(size.width(), view->viewport()->width()));
+        return size;
+    }
+};
 
 class PlaceList {
   public:
@@ -169,6 +185,9 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
     places_->setObjectName("Orte");
     places_->setAccessibleName(QStringLiteral("Orte"));
     places_->setTextElideMode(Qt::ElideMiddle);
+    places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    places_->setResizeMode(QListView::Adjust);
+    places_->setItemDelegate(new FittingDelegate(places_));
     places_->setSelectionMode(QAbstractItemView::SingleSelection);
     placesLabel->setBuddy(places_);
     if (root_.isEmpty()) {
@@ -176,6 +195,7 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
             auto* item = new QListWidgetItem(place.name, places_);
             item->setData(Qt::UserRole, place.path);
             item->setToolTip(QDir::toNativeSeparators(place.path));
+            item->setData(Qt::AccessibleDescriptionRole, QDir::toNativeSeparators(place.path));
         }
     } else {
         // A given root is the top: nothing above it may be reached.
@@ -192,8 +212,12 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
     for (int column = 1; column < model_->columnCount(); ++column)
         tree_->hideColumn(column);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setSortingEnabled(false);
-    model_->sort(0, Qt::AscendingOrder);
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
+    // A folder listed after the first sort keeps the order it was read in
+    // unless sorted again.
+    connect(model_, &QFileSystemModel::directoryLoaded, this,
+            [this] { model_->sort(0, Qt::AscendingOrder); });
     treeLabel->setBuddy(tree_);
 
     hidden_ =
@@ -256,8 +280,8 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
     treeColumn->addWidget(treeLabel);
     treeColumn->addWidget(tree_, 1);
     auto* lists = new QHBoxLayout;
-    lists->addLayout(placesColumn, 2);
-    lists->addLayout(treeColumn, 3);
+    lists->addLayout(placesColumn, 1);
+    lists->addLayout(treeColumn, 1);
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathLabel);
@@ -283,7 +307,7 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
     setTabOrder(hidden_, ok_);
     setTabOrder(ok_, cancel_);
 
-    const QSize size(platform::px(root_.isEmpty() ? 560 : 340), platform::px(400));
+    const QSize size(platform::px(root_.isEmpty() ? 600 : 340), platform::px(400));
     if (request.newDialogStyle) {
         setSizeGripEnabled(true);
         setMinimumSize(size);
