@@ -18,8 +18,8 @@ enum class FileState {
 
 struct FileContent {
     FileState state = FileState::Missing;
-    std::string bytes;  // the file's bytes, exactly, when Read; else empty
-    SystemError error;  // why, when Unreadable (kind None for the others)
+    std::string bytes; // the file's bytes, exactly, when Read; else empty
+    SystemError error; // why, when Unreadable (kind None for the others)
 };
 
 // Reads all bytes of `file`, in binary, without any conversion of line ends.

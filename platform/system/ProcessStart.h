@@ -28,11 +28,11 @@ struct ProcessStartRequest {
 };
 
 enum class StartFailure {
-    None,           // the program runs
-    Prepare,        // the system could not make the new process
-    Program,        // the program could not be run (missing, not executable, ...)
-    NoInterpreter,  // a Windows program this system cannot run, and no wine along PATH
-    Interpreter,    // wine was found but could not be run
+    None,          // the program runs
+    Prepare,       // the system could not make the new process
+    Program,       // the program could not be run (missing, not executable, ...)
+    NoInterpreter, // a Windows program this system cannot run, and no wine along PATH
+    Interpreter,   // wine was found but could not be run
 };
 
 struct ProcessStartResult {

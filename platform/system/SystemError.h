@@ -18,6 +18,7 @@ enum class ErrorKind {
     QuotaExceeded,      // the user's disk quota is used up
     IsFolder,           // a folder where a file was expected
     NotFolder,          // a part of the path is not a folder
+    NotAFile,           // neither a file nor a folder (a pipe, a device, ...)
     FileTooLarge,       // the file exceeds a size limit
     NameTooLong,        // the name or the path is too long
     InputOutput,        // the drive reported a read or write error
