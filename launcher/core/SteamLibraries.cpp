@@ -1,9 +1,9 @@
 #include "launcher/core/SteamLibraries.h"
 
+#include "platform/system/FileRead.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace launcher {
 
@@ -162,19 +162,12 @@ std::string withoutTrailingSeparators(std::string path) {
 } // namespace
 
 std::optional<std::string> readTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Steam's files are only ever looked at: one that is missing, cannot be
+    // read or is no file of Steam's simply names no library.
+    platform::FileContent content = platform::readWholeFile(path);
+    if (content.state != platform::FileState::Read || content.bytes.size() > kMaxFileSize)
         return std::nullopt;
-    std::string text;
-    char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxFileSize)
-            return std::nullopt;
-    }
-    if (in.bad())
-        return std::nullopt;
-    return text;
+    return std::move(content.bytes);
 }
 
 std::vector<std::string> parseLibraryFolders(std::string_view vdf) {

@@ -146,11 +146,12 @@ TEST_F(FakeHome, NothingIsOfferedWithoutTheGameOrWithoutSteam) {
     EXPECT_EQ(steamStartCommand(findSteamLibraries(home()), "", ""), "") << "no Steam program";
 }
 
-TEST(ReadTextFile, ReadsWholeFilesAndNothingForMissingOnes) {
+TEST(ReadTextFile, ReadsWholeFilesAndNothingForMissingOnesOrFolders) {
     TempFolder folder;
     writeBytes(folder / "a.vdf", std::string(20000, 'x') + "\r\nende");
     EXPECT_EQ(readTextFile((folder / "a.vdf").string()), std::string(20000, 'x') + "\r\nende");
     EXPECT_EQ(readTextFile((folder / "fehlt.vdf").string()), std::nullopt);
+    EXPECT_EQ(readTextFile(folder.path().string()), std::nullopt);
 }
 
 } // namespace

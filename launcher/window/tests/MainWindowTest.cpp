@@ -156,6 +156,28 @@ TEST_F(MainWindowTest, OpensWithTheListsTheirTicksAndTheCaptions) {
     EXPECT_TRUE(button("Command1")->font().bold());
 }
 
+TEST_F(MainWindowTest, ListsShowWholeLinesInTheirPlaceAndEveryControlHasAName) {
+    open();
+    struct Placed {
+        const char* list;
+        QPoint topLeft; // in the parent's pixels
+        const char* name;
+    };
+    for (const Placed& placed : {Placed{"List1", {8, 16}, "Parameterliste"},
+                                 Placed{"List2", {336, 24}, "Modordnerliste"}}) {
+        SCOPED_TRACE(placed.list);
+        CheckBoxList* view = list(placed.list);
+        EXPECT_EQ(view->pos(), placed.topLeft);
+        EXPECT_EQ(view->width(), 289);
+        EXPECT_LE(view->height(), 169);
+        EXPECT_GT(view->height() + view->rowHeight(), 169);
+        EXPECT_EQ(view->viewport()->height() % view->rowHeight(), 0) << "no line cut in half";
+        EXPECT_EQ(view->accessibleName(), placed.name);
+    }
+    EXPECT_EQ(edit("Text2")->accessibleName(), "Parameter");
+    EXPECT_EQ(edit("Text1")->accessibleName(), "Modordner");
+}
+
 TEST_F(MainWindowTest, TheMenusCarryTheirCaptionsNamesAndShortcuts) {
     struct Entry {
         const char* caption;
