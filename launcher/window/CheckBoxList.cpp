@@ -46,13 +46,17 @@ CheckBoxList::CheckBoxList(EntryListModel* model, QWidget* parent)
         forgetAccessibleRows();
         reshaped();
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this, reshaped] {
-        reshaped();
-        if (QAccessible::isActive()) {
-            QAccessibleEvent changed(this, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&changed);
-        }
-    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this, reshaped](const QModelIndex&, int first, int last) {
+                reshaped();
+                // New lines are only ever appended: the objects of the others stay right.
+                if (!QAccessible::isActive())
+                    return;
+                for (int row = first; row <= last; ++row) {
+                    QAccessibleEvent created(accessibleRow(row), QAccessible::ObjectCreated);
+                    QAccessible::updateAccessibility(&created);
+                }
+            });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this, reshaped] {
         // Lines after the removed one moved up: their screen reader objects
         // would name the wrong entries now.

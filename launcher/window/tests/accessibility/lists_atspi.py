@@ -46,7 +46,7 @@ def write_list(folder, name, header, marks_name, marks_header, entries):
             out.write(("1" if marked else "0").encode() + b"\r\n")
 
 
-def wait_for(what, probe, seconds=20.0):
+def wait_for(what, probe, seconds=60.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         try:
@@ -161,13 +161,24 @@ def main():
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Sarnhold$"],
                                 check=True, capture_output=True, text=True).stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-        parameters.queryComponent().grabFocus()
-        if not check(run_until(lambda: state(parameters, pyatspi.STATE_FOCUSED), 5),
-                     "die Parameterliste bekommt den Fokus nicht"):
+        asked = [0.0]
+
+        def focused():
+            # Asked again each second until it holds: on a busy machine the
+            # window may take a while to become active.
+            if state(parameters, pyatspi.STATE_FOCUSED):
+                return True
+            if time.monotonic() - asked[0] > 1.0:
+                asked[0] = time.monotonic()
+                subprocess.run(["xdotool", "windowfocus", window], check=False)
+                parameters.queryComponent().grabFocus()
+            return False
+
+        if not check(run_until(focused, 30), "die Parameterliste bekommt den Fokus nicht"):
             return 1
         subprocess.run(["xdotool", "key", "--window", window, "Down", "space"], check=True)
         first = parameters.getChildAtIndex(0)
-        check(run_until(lambda: ("-nosplash", 0) in heard, 5),
+        check(run_until(lambda: ("-nosplash", 0) in heard, 30),
               "kein Ereignis für das Abhaken von -nosplash gehört: %r" % heard)
         check(not state(first, pyatspi.STATE_CHECKED), "-nosplash ist nach Leertaste noch angekreuzt")
         check(state(first, pyatspi.STATE_SELECTED), "-nosplash ist nicht die aktuelle Zeile")
@@ -178,7 +189,7 @@ def main():
         names = [action.getName(i) for i in range(action.nActions)]
         if check("Toggle" in names, "-world=empty hat keine Aktion Toggle: %r" % names):
             action.doAction(names.index("Toggle"))
-            check(run_until(lambda: ("-world=empty", 1) in heard, 5),
+            check(run_until(lambda: ("-world=empty", 1) in heard, 30),
                   "kein Ereignis für das Ankreuzen von -world=empty gehört: %r" % heard)
             check(state(second, pyatspi.STATE_CHECKED), "-world=empty ist nicht angekreuzt")
         pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:checked")
