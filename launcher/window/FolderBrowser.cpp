@@ -206,7 +206,7 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
     auto* treeLabel = new QLabel(QStringLiteral("&Inhalt:"), this);
     tree_ = new QTreeView(this);
     tree_->setObjectName("Ordner");
-    tree_->setAccessibleName(QStringLiteral("Ordner"));
+    tree_->setAccessibleName(QStringLiteral("Inhalt"));
     tree_->setModel(model_);
     tree_->setHeaderHidden(true);
     for (int column = 1; column < model_->columnCount(); ++column)
