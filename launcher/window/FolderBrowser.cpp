@@ -109,7 +109,8 @@ std::vector<FolderPlace> folderPlaces() {
         if (volume.isValid() && volume.isReady() && !isSystemMount(root))
             places.add(QStringLiteral("Laufwerk %1").arg(root), root);
     }
-    const QString user = QDir::home().dirName();
+    // Desktops mount a user's removable drives in /run/media/<login name>.
+    const QString user = qEnvironmentVariable("USER", QDir::home().dirName());
     for (const QString& mounts :
          {QStringLiteral("/mnt"), QStringLiteral("/media"), QStringLiteral("/run/media/") + user})
         places.add(QStringLiteral("Laufwerke in %1").arg(mounts), mounts);
