@@ -46,16 +46,25 @@ def write_list(folder, name, header, marks_name, marks_header, entries):
             out.write(("1" if marked else "0").encode() + b"\r\n")
 
 
+def pump_events():
+    # libatspi learns of new applications and changes through D-Bus signals,
+    # which only the event loop takes in.
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_for(what, probe, seconds=60.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        pump_events()
         try:
             found = probe()
         except Exception:  # the program may still be setting itself up
             found = None
         if found:
             return found
-        time.sleep(0.1)
+        time.sleep(0.05)
     raise SystemExit("FEHLER: nicht gefunden: " + what)
 
 
