@@ -7,11 +7,10 @@
 #include "launcher/core/SteamLibraries.h"
 
 #include <QDir>
-#include <QStandardPaths>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace sarnhold {
 
@@ -25,15 +24,6 @@ QString fromUtf8(const std::string& text) {
 
 QString steamStartOffer() {
     const auto libraries = launcher::findSteamLibraries(QDir::homePath().toStdString());
-    const auto has = [&] {
-        for (const auto& library : libraries) {
-            if (!library.armaFolder.empty())
-                return true;
-        }
-        return false;
-    };
-    if (!has())
-        return {};
     const QByteArray steam = QStandardPaths::findExecutable(QStringLiteral("steam")).toUtf8();
     const QByteArray flatpak = QStandardPaths::findExecutable(QStringLiteral("flatpak")).toUtf8();
     return fromUtf8(
@@ -96,17 +86,18 @@ void GamePathDialog::load() {
         platform::messageBox(this, fromUtf8(path.error), QStringLiteral("Fehler"),
                              platform::kMessageError);
     QString shown = path.ok() ? fromUtf8(path.value) : QString();
-    text1_->setToolTip(QString());
+    QString note;
     if (path.ok() && shown.trimmed().isEmpty()) {
         // No path yet: offer ArmA 3's start through Steam where Steam has the
         // game. Nothing is stored until "OK".
         if (const QString offer = steamStartOffer(); !offer.isEmpty()) {
             shown = offer;
-            text1_->setToolTip(QStringLiteral(
-                "Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden und wird über "
-                "Steam gestartet. Gespeichert wird erst mit OK."));
+            note = QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden und "
+                                  "wird über Steam gestartet. Gespeichert wird erst mit OK.");
         }
     }
+    text1_->setToolTip(note);
+    text1_->setAccessibleDescription(note);
     text1_->setText(shown);
     platform::setCaption(label1_, QStringLiteral("Zielpfad ArmA.exe eingeben."));
     label1_->adjustSize();
