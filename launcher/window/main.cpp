@@ -1,5 +1,5 @@
 // sarnhold: the game launcher.
-#include "Form1.h"
+#include "MainWindow.h"
 #include "ProgramIcon.h"
 
 #include "launcher/core/LauncherSettings.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setWindowIcon(sarnhold::programIcon());
-    sarnhold::Form1 window(launcher::defaultSettingsFolder());
+    sarnhold::MainWindow window(launcher::defaultSettingsFolder());
     window.show();
     return app.exec();
 }

@@ -2,6 +2,8 @@
 // Helpers for the launcher's window tests: a temporary settings folder with
 // the settings files written byte for byte, and reading them back.
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +78,77 @@ class SettingsFolder {
 
   private:
     QTemporaryDir dir_;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// A home folder of its own (HOME points to it while the object lives), with
+// Steam installed as Steam leaves it: its own library in the hidden
+// ~/.local/share/Steam, and a second library elsewhere that holds ArmA 3.
+// PATH holds only a folder with a program "steam" when `withSteamProgram`.
+class FakeSteamHome {
+  public:
+    explicit FakeSteamHome(bool withArma = true, bool withSteamProgram = true)
+        : home_(QDir(dir_.path()).filePath("home")),
+          library_(QDir(dir_.path()).filePath("Spiele/SteamLibrary")),
+          bin_(QDir(dir_.path()).filePath("bin")), homeVariable_("HOME", home_.toUtf8()),
+          pathVariable_("PATH", bin_.toUtf8()) {
+        const QString steam = home_ + "/.local/share/Steam";
+        QDir().mkpath(steam + "/steamapps");
+        QDir().mkpath(library_ + "/steamapps");
+        QDir().mkpath(bin_);
+        write(steam + "/steamapps/libraryfolders.vdf",
+              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + steam.toUtf8() +
+                  "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + library_.toUtf8() + "\"\n\t}\n}\n");
+        if (withArma) {
+            QDir().mkpath(armaFolder());
+            write(library_ + "/steamapps/appmanifest_107410.acf",
+                  "\"AppState\"\n{\n\t\"appid\"\t\t\"107410\"\n\t\"installdir\"\t\t"
+                  "\"Arma 3\"\n}\n");
+        }
+        if (withSteamProgram) {
+            write(steamProgram(), "#!/bin/sh\n");
+            QFile(steamProgram())
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+
+    QString home() const { return home_; }
+    QString steamFolder() const { return home_ + "/.local/share/Steam"; }
+    QString library() const { return library_; }
+    QString armaFolder() const { return library_ + "/steamapps/common/Arma 3"; }
+    QString steamProgram() const { return bin_ + "/steam"; }
+
+  private:
+    static void write(const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+        out.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+    QString home_, library_, bin_;
+    ScopedEnvironment homeVariable_, pathVariable_;
 };
 
 } // namespace sarnhold::testing

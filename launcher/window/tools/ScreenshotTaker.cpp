@@ -2,9 +2,9 @@
 // each, for looking at the layout:
 //   sarnhold_screenshots <picture folder> main-empty|main-filled|dialogs
 // The settings folder is the launcher's own (XDG_CONFIG_HOME decides it).
-#include "launcher/window/Dateisuche.h"
-#include "launcher/window/Form1.h"
-#include "launcher/window/Form2.h"
+#include "launcher/window/FolderBrowser.h"
+#include "launcher/window/GamePathDialog.h"
+#include "launcher/window/MainWindow.h"
 
 #include "launcher/core/LauncherSettings.h"
 #include "platform/window/Desktop.h"
@@ -39,45 +39,61 @@ bool save(QWidget* window, const QString& folder, const char* name) {
 
 } // namespace
 
+// The place just before "ArmA 3 (Steam)": the Steam library that holds the game.
+int steamLibraryPlace() {
+    const auto places = sarnhold::folderPlaces();
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        if (places[i].name == QLatin1String("ArmA 3 (Steam)"))
+            return static_cast<int>(i - 1);
+    }
+    return -1;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr,
-                     "Aufruf: sarnhold_screenshots <Ordner> main-empty|main-filled|dialogs\n");
+        std::fprintf(stderr, "Aufruf: sarnhold_screenshots <Ordner> "
+                             "main-empty|main-filled|main-30|dialogs\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString what = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
 
-    sarnhold::Form1 form1(launcher::defaultSettingsFolder());
-    form1.show();
+    sarnhold::MainWindow mainWindow(launcher::defaultSettingsFolder());
+    mainWindow.show();
     bool ok = true;
-    if (what == "main-empty") {
-        ok = save(&form1, folder, "main-empty");
-    } else if (what == "main-filled") {
-        ok = save(&form1, folder, "main-filled");
+    if (what == "main-empty" || what == "main-filled" || what == "main-30") {
+        ok = save(&mainWindow, folder, qPrintable(what));
     } else if (what == "dialogs") {
-        form1.findChild<QAction*>("exe")->trigger();
-        ok = save(form1.gamePathDialog(), folder, "game-path");
-        form1.gamePathDialog()->close();
+        mainWindow.findChild<QAction*>("exe")->trigger();
+        ok = save(mainWindow.gamePathDialog(), folder, "game-path");
+        mainWindow.gamePathDialog()->close();
 
         sarnhold::FolderBrowseRequest request;
         request.title = QStringLiteral("ArmA Hauptordner suchen.");
-        request.owner = &form1;
-        sarnhold::FolderBrowserDialog folders(request);
+        request.owner = &mainWindow;
+        sarnhold::FolderBrowser folders(request);
         folders.show();
-        settle(300);
-        folders.selectPath(QDir::home().filePath("ArmA"));
-        ok = save(&folders, folder, "folder-browser") && ok;
+        ok = save(&folders, folder, "folder-browser-open") && ok;
+        const int library = steamLibraryPlace();
+        if (library < 0) {
+            std::fprintf(stderr, "keine Steam-Bibliothek mit ArmA 3 gefunden\n");
+            return 1;
+        }
+        folders.choosePlace(library);
+        ok = save(&folders, folder, "folder-browser-steam") && ok;
+        folders.choosePlace(library + 1);
+        ok = save(&folders, folder, "folder-browser-arma") && ok;
 
         request.title = QStringLiteral("ArmA.exe suchen.");
         request.includeFiles = true;
-        request.initialFolder = QDir::home().filePath("ArmA/ArmA.exe");
-        sarnhold::FolderBrowserDialog files(request);
+        sarnhold::FolderBrowser files(request);
         files.show();
+        files.choosePlace(library + 1);
         settle(300);
-        files.selectPath(request.initialFolder);
+        const auto places = sarnhold::folderPlaces();
+        files.selectPath(places[static_cast<std::size_t>(library + 1)].path + "/arma3_x64.exe");
         ok = save(&files, folder, "file-browser") && ok;
     } else {
         std::fprintf(stderr, "unbekannt: %s\n", argv[2]);

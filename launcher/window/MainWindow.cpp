@@ -1,9 +1,9 @@
-#include "Form1.h"
+#include "MainWindow.h"
 
-#include "CheckList.h"
-#include "Dateisuche.h"
+#include "CheckBoxList.h"
 #include "EntryListModel.h"
-#include "Form2.h"
+#include "FolderBrowser.h"
+#include "GamePathDialog.h"
 #include "Internet.h"
 #include "WebPages.h"
 #include "platform/window/Desktop.h"
@@ -43,6 +43,13 @@ void place(QWidget* widget, int left, int top, int width, int height) {
                         platform::px(height));
 }
 
+// A list box takes the room of 289 x 169 pixels and shows as many whole
+// lines as fit in it.
+void placeList(CheckBoxList* list, int left, int top) {
+    list->placeIn(
+        QRect(platform::px(left), platform::px(top), platform::px(289), platform::px(169)));
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, int left, int top) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
@@ -51,14 +58,14 @@ QPushButton* makeButton(QWidget* parent, const char* name, int left, int top) {
     return button;
 }
 
-std::optional<std::size_t> currentOf(const CheckList* view) {
+std::optional<std::size_t> currentOf(const CheckBoxList* view) {
     const int row = view->currentRow();
     if (row < 0)
         return std::nullopt;
     return static_cast<std::size_t>(row);
 }
 
-void setCurrent(CheckList* view, std::optional<std::size_t> row) {
+void setCurrent(CheckBoxList* view, std::optional<std::size_t> row) {
     view->setCurrentRow(row ? static_cast<int>(*row) : -1);
 }
 
@@ -86,7 +93,7 @@ void loadReadable(const std::filesystem::path& folder, std::string_view listName
 
 } // namespace
 
-Form1::Form1(std::filesystem::path settingsFolder, QWidget* parent)
+MainWindow::MainWindow(std::filesystem::path settingsFolder, QWidget* parent)
     : QMainWindow(parent), settingsFolder_(std::move(settingsFolder)) {
     setObjectName("Form1");
     setFont(platform::sansSerif());
@@ -95,9 +102,9 @@ Form1::Form1(std::filesystem::path settingsFolder, QWidget* parent)
     loadLists();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::buildControls() {
+void MainWindow::buildControls() {
     auto* client = new QWidget(this);
     client->setObjectName("client");
     client->setFixedSize(platform::px(639), platform::px(305));
@@ -108,25 +115,29 @@ void Form1::buildControls() {
     frame1_->setObjectName("Frame1");
     place(frame1_, 8, 8, 305, 193);
     model1_ = new EntryListModel(settings_.parameters, this);
-    list1_ = new CheckList(model1_, frame1_);
+    list1_ = new CheckBoxList(model1_, frame1_);
     list1_->setObjectName("List1");
-    place(list1_, 8, 16, 289, 169);
+    list1_->setAccessibleName(QStringLiteral("Parameterliste"));
+    placeList(list1_, 8, 16);
 
     frame2_ = new QGroupBox(client);
     frame2_->setObjectName("Frame2");
     place(frame2_, 328, 8, 305, 193);
     // List2 lies over the frame's area as a control of the window itself.
     model2_ = new EntryListModel(settings_.modFolders, this);
-    list2_ = new CheckList(model2_, client);
+    list2_ = new CheckBoxList(model2_, client);
     list2_->setObjectName("List2");
-    place(list2_, 336, 24, 289, 169);
+    list2_->setAccessibleName(QStringLiteral("Modordnerliste"));
+    placeList(list2_, 336, 24);
     list2_->raise();
 
     text2_ = new QLineEdit(client);
     text2_->setObjectName("Text2");
+    text2_->setAccessibleName(QStringLiteral("Parameter"));
     place(text2_, 16, 208, 273, 25);
     text1_ = new QLineEdit(client);
     text1_->setObjectName("Text1");
+    text1_->setAccessibleName(QStringLiteral("Modordner"));
     place(text1_, 336, 208, 273, 25);
 
     command6_ = makeButton(client, "Command6", 8, 240);
@@ -147,26 +158,26 @@ void Form1::buildControls() {
         setTabOrder(order[i - 1], order[i]);
     command1_->setFocus();
 
-    connect(command1_, &QPushButton::clicked, this, &Form1::startGame);
+    connect(command1_, &QPushButton::clicked, this, &MainWindow::startGame);
     connect(command2_, &QPushButton::clicked, this, [this] {
         if (save())
             closeAllWindows();
     });
-    connect(command7_, &QPushButton::clicked, this, &Form1::closeAllWindows);
+    connect(command7_, &QPushButton::clicked, this, &MainWindow::closeAllWindows);
     connect(command6_, &QPushButton::clicked, this, [this] { addProcedure(text2_, list1_); });
     connect(command3_, &QPushButton::clicked, this, [this] { addProcedure(text1_, list2_); });
     connect(text2_, &QLineEdit::returnPressed, this, [this] { addProcedure(text2_, list1_); });
     connect(text1_, &QLineEdit::returnPressed, this, [this] { addProcedure(text1_, list2_); });
     connect(command4_, &QPushButton::clicked, this, [this] { removeCurrent(list1_); });
     connect(command5_, &QPushButton::clicked, this, [this] { removeCurrent(list2_); });
-    connect(command8_, &QPushButton::clicked, this, &Form1::findModFolders);
+    connect(command8_, &QPushButton::clicked, this, &MainWindow::findModFolders);
 
     command1_->installEventFilter(this);
     text1_->installEventFilter(this);
     text2_->installEventFilter(this);
 }
 
-void Form1::buildMenus() {
+void MainWindow::buildMenus() {
     struct Entry {
         const char* caption;
         const char* name;
@@ -215,7 +226,7 @@ void Form1::buildMenus() {
     }
 }
 
-void Form1::loadLists() {
+void MainWindow::loadLists() {
     auto loaded = launcher::loadSettings(settingsFolder_);
     std::vector<std::string> errors;
     if (!loaded.ok()) {
@@ -258,11 +269,11 @@ void Form1::loadLists() {
     }
 }
 
-void Form1::showError(const std::string& text) {
+void MainWindow::showError(const std::string& text) {
     platform::messageBox(this, fromUtf8(text), kErrorTitle, platform::kMessageError);
 }
 
-void Form1::addProcedure(QLineEdit* box, CheckList* view) {
+void MainWindow::addProcedure(QLineEdit* box, CheckBoxList* view) {
     auto* model = view->model();
     const QString text = box->text();
     if (text.isEmpty()) {
@@ -302,7 +313,7 @@ void Form1::addProcedure(QLineEdit* box, CheckList* view) {
     command1_->setFocus();
 }
 
-void Form1::removeCurrent(CheckList* view) {
+void MainWindow::removeCurrent(CheckBoxList* view) {
     auto* model = view->model();
     const auto current = currentOf(view);
     if (!current)
@@ -310,15 +321,15 @@ void Form1::removeCurrent(CheckList* view) {
     setCurrent(view, model->remove(current));
 }
 
-void Form1::makeLastCurrent() {
-    for (CheckList* view : {list1_, list2_}) {
+void MainWindow::makeLastCurrent() {
+    for (CheckBoxList* view : {list1_, list2_}) {
         const int count = view->count();
         if (count > 0)
             setCurrent(view, static_cast<std::size_t>(count - 1));
     }
 }
 
-bool Form1::save() {
+bool MainWindow::save() {
     const launcher::Status saved = launcher::saveSettings(settingsFolder_, settings_);
     if (!saved.ok()) {
         showError(saved.error);
@@ -328,7 +339,7 @@ bool Form1::save() {
     return true;
 }
 
-void Form1::startGame() {
+void MainWindow::startGame() {
     const launcher::StartOutcome outcome =
         launcher::startGame(settingsFolder_, settings_, programStart_);
     if (outcome.ok()) {
@@ -341,7 +352,7 @@ void Form1::startGame() {
     showError(outcome.error);
 }
 
-void Form1::findModFolders() {
+void MainWindow::findModFolders() {
     const std::size_t before = settings_.modFolders.size();
     std::vector<launcher::LauncherEntry> grown = settings_.modFolders;
     const launcher::ModSearchOutcome outcome = launcher::findModFolders(grown, [this] {
@@ -380,7 +391,7 @@ void Form1::findModFolders() {
     }
 }
 
-void Form1::showHelp() {
+void MainWindow::showHelp() {
     const QString text = QStringLiteral(
         "Der Sarnhold bietet dem user die möglichkeit schnell und einfach ArmA mit "
         "verschiedenen Mods und Startparametern zu starten.\r\n"
@@ -392,19 +403,19 @@ void Form1::showHelp() {
     platform::messageBox(this, text, QStringLiteral("Hilfe"), platform::kMessageOk);
 }
 
-void Form1::showGamePathDialog() {
-    if (!form2_)
-        form2_ = std::make_unique<Form2>(settingsFolder_);
-    form2_->showDialog();
+void MainWindow::showGamePathDialog() {
+    if (!gamePathDialog_)
+        gamePathDialog_ = std::make_unique<GamePathDialog>(settingsFolder_);
+    gamePathDialog_->showDialog();
 }
 
-void Form1::closeAllWindows() {
-    if (form2_)
-        form2_->close();
+void MainWindow::closeAllWindows() {
+    if (gamePathDialog_)
+        gamePathDialog_->close();
     close();
 }
 
-QString Form1::startCommandPreview() const {
+QString MainWindow::startCommandPreview() const {
     const auto path = launcher::readGamePath(settingsFolder_);
     if (!path.ok())
         return fromUtf8(path.error);
@@ -415,7 +426,7 @@ QString Form1::startCommandPreview() const {
         launcher::buildStartCommand(path.value, settings_.parameters, settings_.modFolders));
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == command1_ && event->type() == QEvent::ToolTip) {
         // Built at the moment it is shown, so it always names what a start would run.
         command1_->setToolTip(startCommandPreview());

@@ -1,11 +1,11 @@
 // The launcher's main window, driven through its real controls on the
 // offscreen platform, over a temporary settings folder.
-#include "launcher/window/Form1.h"
+#include "launcher/window/MainWindow.h"
 #include "WindowTestSupport.h"
-#include "launcher/window/CheckList.h"
-#include "launcher/window/Dateisuche.h"
+#include "launcher/window/CheckBoxList.h"
 #include "launcher/window/EntryListModel.h"
-#include "launcher/window/Form2.h"
+#include "launcher/window/FolderBrowser.h"
+#include "launcher/window/GamePathDialog.h"
 #include "launcher/window/WebPages.h"
 #include "platform/window/Desktop.h"
 
@@ -45,13 +45,13 @@ const std::string kParameterMarks = "//ArmA parameterlog\r\n1\r\n0\r\n1\r\n";
 const std::string kMods = "//Modortner\r\n@ACE\r\n@CBA\r\n";
 const std::string kModMarks = "//Modortnerlog\r\n0\r\n1\r\n";
 
-class Form1Test : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
   public:
     void SetUp() override { folder.copyFixture("lists"); }
     void TearDown() override { setFolderBrowserHandler({}); }
 
-    Form1& open() {
-        window = std::make_unique<Form1>(folder.path());
+    MainWindow& open() {
+        window = std::make_unique<MainWindow>(folder.path());
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -64,7 +64,7 @@ class Form1Test : public ::testing::Test {
         return found;
     }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    CheckList* list(const char* name) const { return child<CheckList>(name); }
+    CheckBoxList* list(const char* name) const { return child<CheckBoxList>(name); }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QAction* action(const char* name) const { return child<QAction>(name); }
 
@@ -82,31 +82,31 @@ class Form1Test : public ::testing::Test {
     }
 
     void clickItem(const char* name, int row) const {
-        CheckList* view = list(name);
+        CheckBoxList* view = list(name);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->rowRect(row).center());
     }
 
     void clickCheckBox(const char* name, int row) const {
-        CheckList* view = list(name);
+        CheckBoxList* view = list(name);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->tickRect(row).center());
     }
 
     // What a list shows: its lines, their ticks, their count and the current line.
-    static QStringList texts(const CheckList* view) {
+    static QStringList texts(const CheckBoxList* view) {
         QStringList result;
         for (int i = 0; i < count(view); ++i)
             result << view->model()->index(i).data().toString();
         return result;
     }
-    static std::vector<bool> ticks(const CheckList* view) {
+    static std::vector<bool> ticks(const CheckBoxList* view) {
         std::vector<bool> result;
         for (int i = 0; i < count(view); ++i)
             result.push_back(view->model()->index(i).data(Qt::CheckStateRole).toInt() ==
                              Qt::Checked);
         return result;
     }
-    static int count(const CheckList* view) { return view->count(); }
-    static int current(const CheckList* view) { return view->currentRow(); }
+    static int count(const CheckBoxList* view) { return view->count(); }
+    static int current(const CheckBoxList* view) { return view->currentRow(); }
 
     void expectFilesUnchanged() const {
         EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
@@ -123,12 +123,12 @@ class Form1Test : public ::testing::Test {
 
     SettingsFolder folder;
     platform::DesktopRecorder desktop;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace
 
-TEST_F(Form1Test, OpensWithTheListsTheirTicksAndTheCaptions) {
+TEST_F(MainWindowTest, OpensWithTheListsTheirTicksAndTheCaptions) {
     open();
     EXPECT_EQ(window->windowTitle(), "Sarnhold");
     EXPECT_EQ(texts(list("List1")), QStringList({"-nosplash", "-name=Jäger", "-world=empty"}));
@@ -156,7 +156,29 @@ TEST_F(Form1Test, OpensWithTheListsTheirTicksAndTheCaptions) {
     EXPECT_TRUE(button("Command1")->font().bold());
 }
 
-TEST_F(Form1Test, TheMenusCarryTheirCaptionsNamesAndShortcuts) {
+TEST_F(MainWindowTest, ListsShowWholeLinesInTheirPlaceAndEveryControlHasAName) {
+    open();
+    struct Placed {
+        const char* list;
+        QPoint topLeft; // in the parent's pixels
+        const char* name;
+    };
+    for (const Placed& placed : {Placed{"List1", {8, 16}, "Parameterliste"},
+                                 Placed{"List2", {336, 24}, "Modordnerliste"}}) {
+        SCOPED_TRACE(placed.list);
+        CheckBoxList* view = list(placed.list);
+        EXPECT_EQ(view->pos(), placed.topLeft);
+        EXPECT_EQ(view->width(), 289);
+        EXPECT_LE(view->height(), 169);
+        EXPECT_GT(view->height() + view->rowHeight(), 169);
+        EXPECT_EQ(view->viewport()->height() % view->rowHeight(), 0) << "no line cut in half";
+        EXPECT_EQ(view->accessibleName(), placed.name);
+    }
+    EXPECT_EQ(edit("Text2")->accessibleName(), "Parameter");
+    EXPECT_EQ(edit("Text1")->accessibleName(), "Modordner");
+}
+
+TEST_F(MainWindowTest, TheMenusCarryTheirCaptionsNamesAndShortcuts) {
     struct Entry {
         const char* caption;
         const char* name;
@@ -206,7 +228,7 @@ TEST_F(Form1Test, TheMenusCarryTheirCaptionsNamesAndShortcuts) {
     }
 }
 
-TEST_F(Form1Test, TickingAnEntryChangesItsMarkUntilTheNextSave) {
+TEST_F(MainWindowTest, TickingAnEntryChangesItsMarkUntilTheNextSave) {
     open();
     clickCheckBox("List2", 0);
     clickCheckBox("List1", 0);
@@ -216,13 +238,13 @@ TEST_F(Form1Test, TickingAnEntryChangesItsMarkUntilTheNextSave) {
     expectFilesUnchanged();
 }
 
-TEST_F(Form1Test, TheKeysMoveTheCurrentLineAndSpaceTicksIt) {
+TEST_F(MainWindowTest, TheKeysMoveTheCurrentLineAndSpaceTicksIt) {
     std::vector<std::string> lines{"//ArmA Parameter"};
     for (int i = 0; i < 50; ++i)
         lines.push_back("-p" + std::to_string(i));
     folder.write("settingsarma.log", crlfLines(lines));
     open();
-    CheckList* view = list("List1");
+    CheckBoxList* view = list("List1");
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(current(view), 0);
@@ -262,14 +284,14 @@ void PrintTo(const AddWay& way, std::ostream* out) {
     *out << way.name;
 }
 
-class AddProcedure : public Form1Test, public ::testing::WithParamInterface<AddWay> {};
+class AddProcedure : public MainWindowTest, public ::testing::WithParamInterface<AddWay> {};
 
 } // namespace
 
 TEST_P(AddProcedure, AddsNewTextsAndRefusesEmptyDuplicateAndStandardNames) {
     const AddWay& way = GetParam();
     open();
-    CheckList* view = list(way.list);
+    CheckBoxList* view = list(way.list);
     const QStringList before = texts(view);
     const QString existing = before.first();
 
@@ -309,14 +331,14 @@ TEST_P(AddProcedure, AddsNewTextsAndRefusesEmptyDuplicateAndStandardNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Form1, AddProcedure,
+    MainWindow, AddProcedure,
     ::testing::Values(AddWay{"EnterInText2", "Text2", "List1", nullptr},
                       AddWay{"ParameterHinzufuegen", "Text2", "List1", "Command6"},
                       AddWay{"EnterInText1", "Text1", "List2", nullptr},
                       AddWay{"ModortnerHinzufuegen", "Text1", "List2", "Command3"}),
     [](const ::testing::TestParamInfo<AddWay>& info) { return info.param.name; });
 
-TEST_F(Form1Test, RefusesTextsTheFilesCannotHoldWithAMessage) {
+TEST_F(MainWindowTest, RefusesTextsTheFilesCannotHoldWithAMessage) {
     open();
     add("Text1", QString::fromUtf8("@Ωmega"));
     ASSERT_EQ(desktop.messages.size(), 1u);
@@ -332,7 +354,7 @@ TEST_F(Form1Test, RefusesTextsTheFilesCannotHoldWithAMessage) {
     EXPECT_EQ(desktop.messages.size(), 1u);
 }
 
-TEST_F(Form1Test, AListTakes999EntriesAndRefusesThe1000thWithAMessage) {
+TEST_F(MainWindowTest, AListTakes999EntriesAndRefusesThe1000thWithAMessage) {
     std::vector<std::string> lines{"//ArmA Parameter"};
     for (int i = 1; i <= 999; ++i)
         lines.push_back("-p" + std::to_string(i));
@@ -354,7 +376,7 @@ TEST_F(Form1Test, AListTakes999EntriesAndRefusesThe1000thWithAMessage) {
         << desktop.messages[1].text.toStdString();
 }
 
-TEST_F(Form1Test, DeletingRemovesTheCurrentEntryAndNothingWithoutOne) {
+TEST_F(MainWindowTest, DeletingRemovesTheCurrentEntryAndNothingWithoutOne) {
     open();
     ASSERT_EQ(current(list("List1")), -1);
     click("Command4");
@@ -376,7 +398,7 @@ TEST_F(Form1Test, DeletingRemovesTheCurrentEntryAndNothingWithoutOne) {
     EXPECT_EQ(window->settings().modFolders.size(), 2u);
 }
 
-TEST_F(Form1Test, AfterAnAdditionDeletingRemovesTheEntryThatWasLastBefore) {
+TEST_F(MainWindowTest, AfterAnAdditionDeletingRemovesTheEntryThatWasLastBefore) {
     open();
     add("Text1", "@neu");
     click("Command5");
@@ -386,7 +408,7 @@ TEST_F(Form1Test, AfterAnAdditionDeletingRemovesTheEntryThatWasLastBefore) {
     EXPECT_EQ(window->settings().modFolders[1].text, "@neu");
 }
 
-TEST_F(Form1Test, SaveStoresListsAndTicksAndMakesTheLastEntriesCurrent) {
+TEST_F(MainWindowTest, SaveStoresListsAndTicksAndMakesTheLastEntriesCurrent) {
     open();
     add("Text2", "-cpuCount=4");
     clickCheckBox("List1", 3);
@@ -404,11 +426,11 @@ TEST_F(Form1Test, SaveStoresListsAndTicksAndMakesTheLastEntriesCurrent) {
     EXPECT_TRUE(desktop.messages.empty());
 }
 
-TEST_F(Form1Test, EndingWithoutSavingLeavesTheFilesAsTheyWere) {
-    const std::vector<std::pair<const char*, std::function<void(Form1Test&)>>> ways = {
-        {"beenden", [](Form1Test& t) { t.click("Command7"); }},
-        {"&exit", [](Form1Test& t) { t.action("exit")->trigger(); }},
-        {"title bar", [](Form1Test& t) { t.window->close(); }},
+TEST_F(MainWindowTest, EndingWithoutSavingLeavesTheFilesAsTheyWere) {
+    const std::vector<std::pair<const char*, std::function<void(MainWindowTest&)>>> ways = {
+        {"beenden", [](MainWindowTest& t) { t.click("Command7"); }},
+        {"&exit", [](MainWindowTest& t) { t.action("exit")->trigger(); }},
+        {"title bar", [](MainWindowTest& t) { t.window->close(); }},
     };
     for (const auto& [name, end] : ways) {
         SCOPED_TRACE(name);
@@ -425,7 +447,7 @@ TEST_F(Form1Test, EndingWithoutSavingLeavesTheFilesAsTheyWere) {
     }
 }
 
-TEST_F(Form1Test, SpeichernUndBeendenStoresTheChangesAndClosesEveryWindow) {
+TEST_F(MainWindowTest, SpeichernUndBeendenStoresTheChangesAndClosesEveryWindow) {
     open();
     add("Text1", "@neu");
     clickCheckBox("List2", 2);
@@ -439,7 +461,7 @@ TEST_F(Form1Test, SpeichernUndBeendenStoresTheChangesAndClosesEveryWindow) {
     EXPECT_EQ(folder.read("settingsarma.log"), kParameters);
 }
 
-TEST_F(Form1Test, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEveryWindow) {
+TEST_F(MainWindowTest, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEveryWindow) {
     // A stand-in for the game that writes its arguments, one a line.
     const std::filesystem::path game = folder.file("spiel");
     const std::filesystem::path written = folder.file("argumente");
@@ -475,7 +497,8 @@ void PrintTo(const StartFailure& failure, std::ostream* out) {
     *out << failure.name;
 }
 
-class ArmAStartenFails : public Form1Test, public ::testing::WithParamInterface<StartFailure> {};
+class ArmAStartenFails : public MainWindowTest,
+                         public ::testing::WithParamInterface<StartFailure> {};
 
 } // namespace
 
@@ -496,17 +519,17 @@ TEST_P(ArmAStartenFails, SaysSoAndStaysOpenWithTheListsSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Form1, ArmAStartenFails,
+    MainWindow, ArmAStartenFails,
     ::testing::Values(StartFailure{"NoPathFile", nullptr, "kein Pfad"},
                       StartFailure{"EmptyPath", "\r\n", "kein Pfad"},
                       StartFailure{"MissingProgram", "/gibt/es/nicht/ArmA.exe\r\n", "ArmA.exe"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
-TEST_F(Form1Test, AFailedSaveIsReportedAndNeverFollowedByAnExit) {
-    const std::vector<std::pair<const char*, std::function<void(Form1Test&)>>> ways = {
-        {"speichern && beenden", [](Form1Test& t) { t.click("Command2"); }},
-        {"&speichern", [](Form1Test& t) { t.action("save")->trigger(); }},
-        {"ArmA starten", [](Form1Test& t) { t.click("Command1"); }},
+TEST_F(MainWindowTest, AFailedSaveIsReportedAndNeverFollowedByAnExit) {
+    const std::vector<std::pair<const char*, std::function<void(MainWindowTest&)>>> ways = {
+        {"speichern && beenden", [](MainWindowTest& t) { t.click("Command2"); }},
+        {"&speichern", [](MainWindowTest& t) { t.action("save")->trigger(); }},
+        {"ArmA starten", [](MainWindowTest& t) { t.click("Command1"); }},
     };
     folder.write("Pfad.log", "/bin/true\r\n");
     for (const auto& [name, save] : ways) {
@@ -532,7 +555,7 @@ TEST_F(Form1Test, AFailedSaveIsReportedAndNeverFollowedByAnExit) {
     }
 }
 
-TEST_F(Form1Test, AnUnreadableFileIsReportedAndTheRestIsShown) {
+TEST_F(MainWindowTest, AnUnreadableFileIsReportedAndTheRestIsShown) {
     std::filesystem::remove(folder.file("settingsmodlog.log"));
     std::filesystem::create_directory(folder.file("settingsmodlog.log"));
     open();
@@ -549,10 +572,10 @@ TEST_F(Form1Test, AnUnreadableFileIsReportedAndTheRestIsShown) {
 namespace {
 
 // A game folder as the mod folder search finds it.
-class ModFolderSearch : public Form1Test {
+class ModFolderSearch : public MainWindowTest {
   protected:
     void SetUp() override {
-        Form1Test::SetUp();
+        MainWindowTest::SetUp();
         game = QDir::cleanPath(QString::fromStdString(folder.file("ArmA").string()));
         for (const char* name : {"AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions",
                                  "Templates", "@ACE", "@Neu", "addons", "Mod.1.2", ".versteckt"})
@@ -634,7 +657,7 @@ TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
         << desktop.messages[0].text.toStdString();
 }
 
-TEST_F(Form1Test, HelpShowsFiveLinesTitledHilfe) {
+TEST_F(MainWindowTest, HelpShowsFiveLinesTitledHilfe) {
     open();
     QTest::keyClick(window.get(), Qt::Key_F1);
     ASSERT_EQ(desktop.messages.size(), 1u);
@@ -668,10 +691,10 @@ void PrintTo(const Shortcut& shortcut, std::ostream* out) {
     *out << shortcut.name;
 }
 
-class MenuShortcut : public Form1Test, public ::testing::WithParamInterface<Shortcut> {
+class MenuShortcut : public MainWindowTest, public ::testing::WithParamInterface<Shortcut> {
   public:
     void SetUp() override {
-        Form1Test::SetUp();
+        MainWindowTest::SetUp();
         setFolderBrowserHandler([this](const FolderBrowseRequest&) {
             ++searches;
             return QString();
@@ -702,7 +725,7 @@ TEST_P(MenuShortcut, WorksAsAClickAlsoInATextBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Form1, MenuShortcut,
+    MainWindow, MenuShortcut,
     ::testing::Values(Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
                                [](MenuShortcut& t) {
                                    ASSERT_EQ(t.desktop.messages.size(), 1u);
@@ -733,7 +756,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](MenuShortcut& t) { t.opened(webpages::kClanHome); }}),
     [](const ::testing::TestParamInfo<Shortcut>& info) { return info.param.name; });
 
-TEST_F(Form1Test, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
+TEST_F(MainWindowTest, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
     open();
     QPushButton* start = button("Command1");
     const auto toolTip = [&] {

@@ -1,5 +1,5 @@
 #pragma once
-// Form2: the game path dialog. Shows the path of the game executable from the
+// The game path dialog (Qt object "Form2"). Shows the path of the game executable from the
 // game path file and stores an edited path on "OK". It does not block the main
 // window.
 
@@ -13,10 +13,15 @@ class QPushButton;
 
 namespace sarnhold {
 
-class Form2 : public QWidget {
+// The line that starts ArmA 3 through Steam, when Steam lists a library that
+// holds the game and Steam's program (or Flatpak's) is found along PATH;
+// empty otherwise.
+QString steamStartOffer();
+
+class GamePathDialog : public QWidget {
     Q_OBJECT
   public:
-    explicit Form2(std::filesystem::path settingsFolder, QWidget* parent = nullptr);
+    explicit GamePathDialog(std::filesystem::path settingsFolder, QWidget* parent = nullptr);
 
     // Shows the dialog. When it is not open yet, the game path file is read
     // afresh first; when it is, it only comes to the front.

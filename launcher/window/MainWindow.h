@@ -1,5 +1,5 @@
 #pragma once
-// Form1: the launcher's main window. It shows the parameter list and the mod
+// MainWindow: the launcher's main window. It shows the parameter list and the mod
 // folder list with their ticks, adds and removes entries, saves them, starts
 // the game and opens the game path dialog and the makers' web pages. The list
 // rules, the files and the game start are the launcher core's; this window
@@ -21,17 +21,17 @@ class QPushButton;
 
 namespace sarnhold {
 
-class CheckList;
+class CheckBoxList;
 class EntryListModel;
-class Form2;
+class GamePathDialog;
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     // `settingsFolder` holds the five settings files; the lists are loaded
     // from it before the window is first shown.
-    explicit Form1(std::filesystem::path settingsFolder, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(std::filesystem::path settingsFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Closes every open window of the launcher, the game path dialog first.
     void closeAllWindows();
@@ -40,7 +40,7 @@ class Form1 : public QMainWindow {
     const launcher::LauncherSettings& settings() const { return settings_; }
 
     // The game path dialog, once "&ArmA.exe" has created it.
-    Form2* gamePathDialog() const { return form2_.get(); }
+    GamePathDialog* gamePathDialog() const { return gamePathDialog_.get(); }
 
     // What "ArmA starten" would run at this moment: the game path read afresh
     // and the ticked entries; a message instead when there is no path.
@@ -57,8 +57,8 @@ class Form1 : public QMainWindow {
     void buildMenus();
     void loadLists();
 
-    void addProcedure(QLineEdit* box, CheckList* view);
-    void removeCurrent(CheckList* view);
+    void addProcedure(QLineEdit* box, CheckBoxList* view);
+    void removeCurrent(CheckBoxList* view);
     bool save();
     void startGame();
     void findModFolders();
@@ -71,12 +71,12 @@ class Form1 : public QMainWindow {
     std::filesystem::path settingsFolder_;
     launcher::LauncherSettings settings_;
     launcher::ProgramStart programStart_ = launcher::startProgram;
-    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<GamePathDialog> gamePathDialog_;
 
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
-    CheckList* list1_ = nullptr;
-    CheckList* list2_ = nullptr;
+    CheckBoxList* list1_ = nullptr;
+    CheckBoxList* list2_ = nullptr;
     EntryListModel* model1_ = nullptr;
     EntryListModel* model2_ = nullptr;
     QLineEdit* text1_ = nullptr;

@@ -1,13 +1,16 @@
-#include "Form2.h"
+#include "GamePathDialog.h"
 
-#include "Dateisuche.h"
+#include "FolderBrowser.h"
 #include "platform/window/Desktop.h"
 
 #include "launcher/core/LauncherSettings.h"
+#include "launcher/core/SteamLibraries.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace sarnhold {
 
@@ -19,7 +22,15 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-Form2::Form2(std::filesystem::path settingsFolder, QWidget* parent)
+QString steamStartOffer() {
+    const auto libraries = launcher::findSteamLibraries(QDir::homePath().toStdString());
+    const QByteArray steam = QStandardPaths::findExecutable(QStringLiteral("steam")).toUtf8();
+    const QByteArray flatpak = QStandardPaths::findExecutable(QStringLiteral("flatpak")).toUtf8();
+    return fromUtf8(
+        launcher::steamStartCommand(libraries, steam.toStdString(), flatpak.toStdString()));
+}
+
+GamePathDialog::GamePathDialog(std::filesystem::path settingsFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       settingsFolder_(std::move(settingsFolder)) {
     setObjectName("Form2");
@@ -34,6 +45,7 @@ Form2::Form2(std::filesystem::path settingsFolder, QWidget* parent)
 
     text1_ = new QLineEdit(this);
     text1_->setObjectName("Text1");
+    text1_->setAccessibleName(QStringLiteral("Zielpfad ArmA.exe"));
     text1_->setGeometry(platform::px(8), platform::px(48), platform::px(281), platform::px(25));
 
     command1_ = new QPushButton(this);
@@ -55,12 +67,12 @@ Form2::Form2(std::filesystem::path settingsFolder, QWidget* parent)
     setTabOrder(command1_, command2_);
     setTabOrder(command2_, command3_);
 
-    connect(command1_, &QPushButton::clicked, this, &Form2::accept);
+    connect(command1_, &QPushButton::clicked, this, &GamePathDialog::accept);
     connect(command2_, &QPushButton::clicked, this, &QWidget::close);
-    connect(command3_, &QPushButton::clicked, this, &Form2::search);
+    connect(command3_, &QPushButton::clicked, this, &GamePathDialog::search);
 }
 
-void Form2::showDialog() {
+void GamePathDialog::showDialog() {
     if (!isVisible())
         load();
     show();
@@ -68,18 +80,31 @@ void Form2::showDialog() {
     activateWindow();
 }
 
-void Form2::load() {
+void GamePathDialog::load() {
     const auto path = launcher::readGamePath(settingsFolder_);
     if (!path.ok())
         platform::messageBox(this, fromUtf8(path.error), QStringLiteral("Fehler"),
                              platform::kMessageError);
-    text1_->setText(path.ok() ? fromUtf8(path.value) : QString());
+    QString shown = path.ok() ? fromUtf8(path.value) : QString();
+    QString note;
+    if (path.ok() && shown.trimmed().isEmpty()) {
+        // No path yet: offer ArmA 3's start through Steam where Steam has the
+        // game. Nothing is stored until "OK".
+        if (const QString offer = steamStartOffer(); !offer.isEmpty()) {
+            shown = offer;
+            note = QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden und "
+                                  "wird über Steam gestartet. Gespeichert wird erst mit OK.");
+        }
+    }
+    text1_->setToolTip(note);
+    text1_->setAccessibleDescription(note);
+    text1_->setText(shown);
     platform::setCaption(label1_, QStringLiteral("Zielpfad ArmA.exe eingeben."));
     label1_->adjustSize();
     text1_->setFocus();
 }
 
-void Form2::accept() {
+void GamePathDialog::accept() {
     const QByteArray path = text1_->text().toUtf8();
     const auto written =
         launcher::writeGamePath(settingsFolder_, std::string_view(path.data(), path.size()));
@@ -92,7 +117,7 @@ void Form2::accept() {
     close();
 }
 
-void Form2::search() {
+void GamePathDialog::search() {
     const QString chosen = browseForFolder(QStringLiteral("ArmA.exe suchen."), QString(), this,
                                            false, QString(), false, true);
     if (!chosen.isEmpty())

@@ -1,8 +1,8 @@
 // The game path dialog, driven through its real controls.
-#include "launcher/window/Form2.h"
+#include "launcher/window/GamePathDialog.h"
 #include "WindowTestSupport.h"
-#include "launcher/window/Dateisuche.h"
-#include "launcher/window/Form1.h"
+#include "launcher/window/FolderBrowser.h"
+#include "launcher/window/MainWindow.h"
 #include "platform/window/Desktop.h"
 
 #include <QAction>
@@ -21,7 +21,7 @@ using sarnhold::testing::SettingsFolder;
 
 namespace {
 
-class Form2Test : public ::testing::Test {
+class GamePathDialogTest : public ::testing::Test {
   public:
     void SetUp() override {
         folder.write("Pfad.log", "C:/Spiele/ArmA/ArmA.exe\r\n");
@@ -33,12 +33,12 @@ class Form2Test : public ::testing::Test {
     void TearDown() override { setFolderBrowserHandler({}); }
 
     // Opens the dialog as the main window's menu entry "&ArmA.exe" does.
-    Form2& open() {
+    GamePathDialog& open() {
         if (!main)
-            main = std::make_unique<Form1>(folder.path());
+            main = std::make_unique<MainWindow>(folder.path());
         main->show();
         main->findChild<QAction*>("exe")->trigger();
-        Form2* dialog = main->gamePathDialog();
+        GamePathDialog* dialog = main->gamePathDialog();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         return *dialog;
     }
@@ -54,17 +54,20 @@ class Form2Test : public ::testing::Test {
     }
 
     SettingsFolder folder;
+    // Neither the machine's own Steam nor its PATH may change what is offered.
+    std::unique_ptr<sarnhold::testing::FakeSteamHome> steam =
+        std::make_unique<sarnhold::testing::FakeSteamHome>(false, false);
     platform::DesktopRecorder desktop;
     QString answer;
     std::vector<FolderBrowseRequest> requests;
-    std::unique_ptr<Form1> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace
 
-TEST_F(Form2Test, OpensWithTheFirstLineOfThePathFile) {
+TEST_F(GamePathDialogTest, OpensWithTheFirstLineOfThePathFile) {
     folder.write("Pfad.log", "C:/Programme/ArmA, mit Komma/ArmA.exe\r\nzweite Zeile\r\n");
-    Form2& dialog = open();
+    GamePathDialog& dialog = open();
     EXPECT_EQ(dialog.windowTitle(), "ArmA Pfad");
     EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(), "Zielpfad ArmA.exe eingeben.");
     EXPECT_EQ(text1()->text(), "C:/Programme/ArmA, mit Komma/ArmA.exe");
@@ -78,21 +81,21 @@ TEST_F(Form2Test, OpensWithTheFirstLineOfThePathFile) {
     EXPECT_EQ(QApplication::focusWidget(), text1());
 }
 
-TEST_F(Form2Test, OpensEmptyWithoutAPathFile) {
+TEST_F(GamePathDialogTest, OpensEmptyWithoutAPathFile) {
     std::filesystem::remove(folder.file("Pfad.log"));
     open();
     EXPECT_TRUE(text1()->text().isEmpty());
     EXPECT_TRUE(desktop.messages.empty());
 }
 
-TEST_F(Form2Test, OkStoresTheTextAsItIsEvenEmpty) {
+TEST_F(GamePathDialogTest, OkStoresTheTextAsItIsEvenEmpty) {
     const std::vector<std::pair<QString, std::string>> cases = {
         {"D:/Spiele/ArmA Gold/ArmA.exe", "D:/Spiele/ArmA Gold/ArmA.exe\r\n"},
         {"", "\r\n"},
     };
     for (const auto& [typed, stored] : cases) {
         SCOPED_TRACE(typed.toStdString());
-        Form2& dialog = open();
+        GamePathDialog& dialog = open();
         retype(typed);
         click("Command1");
         EXPECT_FALSE(dialog.isVisible());
@@ -100,10 +103,10 @@ TEST_F(Form2Test, OkStoresTheTextAsItIsEvenEmpty) {
     }
 }
 
-TEST_F(Form2Test, AbbruchAndTheCloseBoxLeaveThePathFileUntouched) {
+TEST_F(GamePathDialogTest, AbbruchAndTheCloseBoxLeaveThePathFileUntouched) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Abbruch");
-        Form2& dialog = open();
+        GamePathDialog& dialog = open();
         retype("anders");
         if (closeBox)
             dialog.close();
@@ -114,7 +117,7 @@ TEST_F(Form2Test, AbbruchAndTheCloseBoxLeaveThePathFileUntouched) {
     }
 }
 
-TEST_F(Form2Test, ShowingItAgainReadsTheFileOnlyWhenItWasClosed) {
+TEST_F(GamePathDialogTest, ShowingItAgainReadsTheFileOnlyWhenItWasClosed) {
     open();
     retype("in Arbeit");
     folder.write("Pfad.log", "E:/neu/ArmA.exe\r\n");
@@ -125,8 +128,8 @@ TEST_F(Form2Test, ShowingItAgainReadsTheFileOnlyWhenItWasClosed) {
     EXPECT_EQ(text1()->text(), "E:/neu/ArmA.exe");
 }
 
-TEST_F(Form2Test, SuchenPutsTheChosenPathIntoTheBoxAndCancellingLeavesIt) {
-    Form2& dialog = open();
+TEST_F(GamePathDialogTest, SuchenPutsTheChosenPathIntoTheBoxAndCancellingLeavesIt) {
+    GamePathDialog& dialog = open();
     answer = "/spiele/ArmA/ArmA.exe";
     click("Command3");
     ASSERT_EQ(requests.size(), 1u);
@@ -145,8 +148,8 @@ TEST_F(Form2Test, SuchenPutsTheChosenPathIntoTheBoxAndCancellingLeavesIt) {
     EXPECT_EQ(folder.read("Pfad.log"), "C:/Spiele/ArmA/ArmA.exe\r\n") << "stored only on OK";
 }
 
-TEST_F(Form2Test, APathThatCannotBeStoredIsReportedAndTheDialogStaysOpen) {
-    Form2& dialog = open();
+TEST_F(GamePathDialogTest, APathThatCannotBeStoredIsReportedAndTheDialogStaysOpen) {
+    GamePathDialog& dialog = open();
     retype(QString::fromUtf8("/spiele/Ωmega/ArmA.exe"));
     click("Command1");
     EXPECT_TRUE(dialog.isVisible());
@@ -155,4 +158,55 @@ TEST_F(Form2Test, APathThatCannotBeStoredIsReportedAndTheDialogStaysOpen) {
     EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
     EXPECT_EQ(text1()->text(), QString::fromUtf8("/spiele/Ωmega/ArmA.exe"));
     EXPECT_EQ(folder.read("Pfad.log"), "C:/Spiele/ArmA/ArmA.exe\r\n");
+}
+
+TEST_F(GamePathDialogTest, WithoutAPathItOffersArmasStartThroughSteamAndStoresItOnlyOnOk) {
+    steam.reset(); // first, so it puts back HOME and PATH before the next sets them
+    steam = std::make_unique<sarnhold::testing::FakeSteamHome>();
+    const QString offer = steam->steamProgram() + " -applaunch 107410";
+    for (const char* missingOrEmpty : {"missing", "empty", "blanks"}) {
+        SCOPED_TRACE(missingOrEmpty);
+        if (std::string_view(missingOrEmpty) == "missing")
+            std::filesystem::remove(folder.file("Pfad.log"));
+        else
+            folder.write("Pfad.log",
+                         std::string_view(missingOrEmpty) == "empty" ? "\r\n" : "  \r\n");
+        const std::string before = folder.read("Pfad.log");
+        const bool existed = std::filesystem::exists(folder.file("Pfad.log"));
+        GamePathDialog& dialog = open();
+        EXPECT_EQ(text1()->text(), offer);
+        EXPECT_FALSE(text1()->toolTip().isEmpty()) << "says where the line comes from";
+        EXPECT_EQ(std::filesystem::exists(folder.file("Pfad.log")), existed);
+        EXPECT_EQ(folder.read("Pfad.log"), before) << "nothing is written before OK";
+        click("Command2");
+        EXPECT_EQ(folder.read("Pfad.log"), before) << "nor on Abbruch";
+        (void)dialog;
+    }
+    open();
+    click("Command1");
+    EXPECT_EQ(folder.read("Pfad.log"), offer.toStdString() + "\r\n");
+    open();
+    EXPECT_TRUE(text1()->toolTip().isEmpty()) << "a stored path is shown as it is";
+}
+
+TEST_F(GamePathDialogTest, NothingIsOfferedOverAPathOrWithoutTheGameOrSteam) {
+    struct Case {
+        const char* name;
+        bool arma, program;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"a stored path", true, true, "D:/ArmA/arma3.exe\r\n"},
+        {"ArmA 3 not in a library", false, true, ""},
+        {"no Steam program along PATH", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        steam.reset(); // first, so it puts back HOME and PATH before the next sets them
+        steam = std::make_unique<sarnhold::testing::FakeSteamHome>(c.arma, c.program);
+        folder.write("Pfad.log", c.file);
+        open();
+        EXPECT_EQ(text1()->text().toStdString() + (c.file.empty() ? "" : "\r\n"), c.file);
+        click("Command2");
+    }
 }

@@ -2,7 +2,7 @@
 // window with empty lists in the same run. Ten entries, what the lists show
 // without scrolling, tell how much of the difference is painting what is in
 // sight rather than the number of entries.
-#include "launcher/window/Form1.h"
+#include "launcher/window/MainWindow.h"
 
 #include "launcher/core/LauncherSettings.h"
 #include "platform/window/Desktop.h"
@@ -46,7 +46,7 @@ void openMainWindow(benchmark::State& state) {
     for (auto _ : state) {
         // Opening: loading the lists, building and showing the window, and its
         // first paint. Closing it again is not timed.
-        auto window = std::make_unique<sarnhold::Form1>(files.path());
+        auto window = std::make_unique<sarnhold::MainWindow>(files.path());
         window->show();
         platform::handlePendingEvents();
         benchmark::DoNotOptimize(window->settings().parameters.data());

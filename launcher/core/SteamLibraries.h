@@ -1,0 +1,65 @@
+#pragma once
+// Where Steam keeps its game libraries, and whether ArmA 3 is in one of them.
+//
+// Steam names its libraries in "libraryfolders.vdf" below its own folder; a
+// library holds "steamapps/appmanifest_<app>.acf" for every installed game and
+// the game itself in "steamapps/common/<installdir>". Everything here is read
+// from those files, never guessed. The parsers work on text; the files are
+// read through one replaceable function.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace launcher {
+
+// Steam's number for ArmA 3.
+inline constexpr std::string_view armaAppId = "107410";
+// The Flatpak of Steam, as `flatpak run` names it.
+inline constexpr std::string_view steamFlatpakId = "com.valvesoftware.Steam";
+
+// Reads a small text file whole; nothing when it is missing or cannot be read.
+using TextFileReader = std::function<std::optional<std::string>(const std::string& path)>;
+std::optional<std::string> readTextFile(const std::string& path);
+
+// The library folders a "libraryfolders.vdf" names, in the file's order:
+// the "path" of each numbered block, or (in the file's older form) each
+// numbered value. Backslash escapes are undone.
+std::vector<std::string> parseLibraryFolders(std::string_view vdf);
+
+// The "installdir" of an app manifest; empty when it has none.
+std::string parseInstallDir(std::string_view acf);
+
+// A folder of Steam's own, where its "steamapps/libraryfolders.vdf" lies.
+struct SteamFolder {
+    std::string path;
+    bool flatpak = false; // the Flatpak's Steam, started through `flatpak run`
+};
+
+// The usual places of Steam below a home folder, the installed Steam first:
+// ~/.local/share/Steam, ~/.steam/steam, ~/.steam/root, and the Flatpak's
+// ~/.var/app/com.valvesoftware.Steam/.local/share/Steam (and /data/Steam).
+std::vector<SteamFolder> steamFolders(const std::string& home);
+
+struct SteamLibrary {
+    std::string path;       // the library folder as Steam lists it
+    bool flatpak = false;   // listed by the Flatpak's Steam
+    std::string armaFolder; // ArmA 3's game folder in it; empty when it is not installed there
+};
+
+// Every library listed by a Steam below `home`, each once, in the order of
+// steamFolders() and then of the files.
+std::vector<SteamLibrary> findSteamLibraries(const std::string& home,
+                                             const TextFileReader& read = readTextFile);
+
+// The line that starts ArmA 3 through Steam: Steam's program followed by
+// " -applaunch 107410", or `flatpak run com.valvesoftware.Steam -applaunch
+// 107410` when the game lies in a library of the Flatpak's Steam. The programs
+// are as found along PATH (empty when not found). Empty when no library holds
+// the game or its Steam cannot be started.
+std::string steamStartCommand(const std::vector<SteamLibrary>& libraries,
+                              const std::string& steamProgram, const std::string& flatpakProgram);
+
+} // namespace launcher

@@ -1,0 +1,158 @@
+// Finding Steam's libraries and ArmA 3 in them from Steam's own files.
+
+#include "launcher/core/SteamLibraries.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace launcher {
+namespace {
+
+using testing::TempFolder;
+using testing::writeBytes;
+
+// libraryfolders.vdf as today's Steam writes it, with tabs and an app list.
+constexpr std::string_view kLibraryFolders = R"("libraryfolders"
+{
+	"0"
+	{
+		"path"		"/home/spieler/.local/share/Steam"
+		"label"		""
+		"contentid"		"4711"
+		"apps"
+		{
+			"228980"		"434567"
+		}
+	}
+	"1"
+	{
+		"path"		"/mnt/Spiele/SteamLibrary"
+		"label"		"Spiele"
+		"apps"
+		{
+			"107410"		"53687091200"
+		}
+	}
+}
+)";
+
+struct VdfCase {
+    const char* name;
+    std::string_view text;
+    std::vector<std::string> folders;
+};
+
+class LibraryFolders : public ::testing::TestWithParam<VdfCase> {};
+
+TEST_P(LibraryFolders, AreReadFromSteamsFile) {
+    EXPECT_EQ(parseLibraryFolders(GetParam().text), GetParam().folders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steam, LibraryFolders,
+    ::testing::Values(
+        VdfCase{"CurrentForm",
+                kLibraryFolders,
+                {"/home/spieler/.local/share/Steam", "/mnt/Spiele/SteamLibrary"}},
+        VdfCase{"OlderFormWithNumberedValues",
+                "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1600000000\"\n"
+                "\t\"ContentStatsID\"\t\t\"-123\"\n\t\"1\"\t\t\"/media/platte/SteamLibrary\"\n}\n",
+                {"/media/platte/SteamLibrary"}},
+        VdfCase{"WindowsPathsWithEscapedBackslashesAndQuotes",
+                "\"libraryfolders\" { \"0\" { \"path\" \"C:\\\\Program Files (x86)\\\\Steam\" }"
+                " \"1\" { \"PATH\" \"D:\\\\Mit \\\"Zitat\\\"\" } }",
+                {"C:\\Program Files (x86)\\Steam", "D:\\Mit \"Zitat\""}},
+        VdfCase{"CommentsConditionsAndEmptyPaths",
+                "// von Steam\n\"libraryfolders\"\n{\n\"0\" { \"path\" \"\" }\n"
+                "\"1\" { \"path\" \"/srv/steam\" [$LINUX] }\n}\n",
+                {"/srv/steam"}},
+        VdfCase{"CutOffInTheMiddle",
+                "\"libraryfolders\" { \"0\" { \"path\" \"/a\" } \"1\" { \"pa",
+                {"/a"}},
+        VdfCase{"NotSteamsFileAtAll", "Hallo Welt", {}}, VdfCase{"Empty", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppManifest, NamesTheGameFolder) {
+    EXPECT_EQ(parseInstallDir("\"AppState\"\n{\n\t\"appid\"\t\t\"107410\"\n\t\"name\"\t\t\"Arma "
+                              "3\"\n\t\"installdir\"\t\t\"Arma 3\"\n\t\"UserConfig\" { }\n}\n"),
+              "Arma 3");
+    EXPECT_EQ(parseInstallDir("\"AppState\" { \"appid\" \"107410\" }"), "");
+}
+
+// A home folder with Steam installed and a second library on another disk
+// that holds ArmA 3, as Steam leaves them.
+class FakeHome : public ::testing::Test {
+  protected:
+    std::string home() const { return (folder / "home").string(); }
+    std::string disk() const { return (folder / "disk/SteamLibrary").string(); }
+
+    void installSteam(const std::string& steamFolder, const std::string& secondLibrary,
+                      bool armaInSecond = true) {
+        const std::string own = home() + "/" + steamFolder;
+        writeBytes(own + "/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + own +
+                       "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + secondLibrary +
+                       "/\"\n\t}\n}\n");
+        if (armaInSecond)
+            writeBytes(secondLibrary + "/steamapps/appmanifest_107410.acf",
+                       "\"AppState\"\n{\n\t\"appid\"\t\t\"107410\"\n"
+                       "\t\"installdir\"\t\t\"Arma 3\"\n}\n");
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(FakeHome, ListsEveryLibraryOnceAndWhereArmaIs) {
+    installSteam(".local/share/Steam", disk());
+    // ~/.steam/steam usually is a link to the same Steam: its libraries count once.
+    std::filesystem::create_directories(folder / "home/.steam");
+    std::filesystem::create_directory_symlink(folder / "home/.local/share/Steam",
+                                              folder / "home/.steam/steam");
+
+    const auto libraries = findSteamLibraries(home());
+    ASSERT_EQ(libraries.size(), 2u);
+    EXPECT_EQ(libraries[0].path, home() + "/.local/share/Steam");
+    EXPECT_TRUE(libraries[0].armaFolder.empty());
+    EXPECT_EQ(libraries[1].path, disk()) << "without the separator at its end";
+    EXPECT_EQ(libraries[1].armaFolder, disk() + "/steamapps/common/Arma 3");
+    EXPECT_FALSE(libraries[1].flatpak);
+
+    EXPECT_EQ(steamStartCommand(libraries, "/usr/games/steam", "/usr/bin/flatpak"),
+              "/usr/games/steam -applaunch 107410");
+}
+
+TEST_F(FakeHome, TheFlatpaksSteamIsStartedThroughFlatpak) {
+    installSteam(".var/app/com.valvesoftware.Steam/.local/share/Steam", disk());
+    const auto libraries = findSteamLibraries(home());
+    ASSERT_EQ(libraries.size(), 2u);
+    EXPECT_TRUE(libraries[1].flatpak);
+    EXPECT_EQ(steamStartCommand(libraries, "", "/usr/bin/flatpak"),
+              "/usr/bin/flatpak run com.valvesoftware.Steam -applaunch 107410");
+    EXPECT_EQ(steamStartCommand(libraries, "/usr/games/steam", ""), "")
+        << "the installed Steam does not know the Flatpak's libraries";
+}
+
+TEST_F(FakeHome, NothingIsOfferedWithoutTheGameOrWithoutSteam) {
+    EXPECT_TRUE(findSteamLibraries(home()).empty()) << "no Steam at all";
+    EXPECT_TRUE(findSteamLibraries("").empty());
+
+    installSteam(".local/share/Steam", disk(), false);
+    const auto libraries = findSteamLibraries(home());
+    EXPECT_EQ(libraries.size(), 2u);
+    EXPECT_EQ(steamStartCommand(libraries, "/usr/games/steam", ""), "") << "ArmA 3 not installed";
+
+    installSteam(".local/share/Steam", disk(), true);
+    EXPECT_EQ(steamStartCommand(findSteamLibraries(home()), "", ""), "") << "no Steam program";
+}
+
+TEST(ReadTextFile, ReadsWholeFilesAndNothingForMissingOnesOrFolders) {
+    TempFolder folder;
+    writeBytes(folder / "a.vdf", std::string(20000, 'x') + "\r\nende");
+    EXPECT_EQ(readTextFile((folder / "a.vdf").string()), std::string(20000, 'x') + "\r\nende");
+    EXPECT_EQ(readTextFile((folder / "fehlt.vdf").string()), std::nullopt);
+    EXPECT_EQ(readTextFile(folder.path().string()), std::nullopt);
+}
+
+} // namespace
+} // namespace launcher

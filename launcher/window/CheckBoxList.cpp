@@ -1,0 +1,409 @@
+#include "CheckBoxList.h"
+
+#include "CheckBoxListAccessible.h"
+#include "EntryListModel.h"
+
+#include <QAccessible>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace sarnhold {
+
+namespace {
+
+constexpr int kMargin = 2; // between the edge, the check box and the text
+
+} // namespace
+
+CheckBoxList::CheckBoxList(EntryListModel* model, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model) {
+    installCheckBoxListAccessibility();
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    measure();
+
+    const auto reshaped = [this] {
+        if (current_ >= count())
+            current_ = -1;
+        updateScrollBar();
+        viewport()->update();
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, [this, reshaped] {
+        current_ = -1;
+        forgetAccessibleRows();
+        reshaped();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this, reshaped](const QModelIndex&, int first, int last) {
+                reshaped();
+                // New lines are only ever appended: the objects of the others stay right.
+                if (!QAccessible::isActive())
+                    return;
+                for (int row = first; row <= last; ++row) {
+                    QAccessibleEvent created(accessibleRow(row), QAccessible::ObjectCreated);
+                    QAccessible::updateAccessibility(&created);
+                }
+            });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this, reshaped] {
+        // Lines after the removed one moved up: their screen reader objects
+        // would name the wrong entries now.
+        forgetAccessibleRows();
+        reshaped();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                viewport()->update();
+                announceTicks(first.row(), last.row());
+            });
+}
+
+CheckBoxList::~CheckBoxList() {
+    forgetAccessibleRows();
+}
+
+int CheckBoxList::count() const {
+    return model_->rowCount();
+}
+
+QString CheckBoxList::text(int row) const {
+    if (row < 0 || row >= count())
+        return {};
+    const std::string& text = model_->entries()[static_cast<std::size_t>(row)].text;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool CheckBoxList::isTicked(int row) const {
+    return row >= 0 && row < count() && model_->entries()[static_cast<std::size_t>(row)].marked;
+}
+
+void CheckBoxList::measure() {
+    tickSize_ = QSize(style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this),
+                      style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this));
+    rowHeight_ = std::max(fontMetrics().height(), tickSize_.height()) + 2;
+}
+
+void CheckBoxList::placeIn(const QRect& area) {
+    area_ = area;
+    fitHeight();
+}
+
+void CheckBoxList::fitHeight() {
+    if (area_.isEmpty())
+        return;
+    const int frame = 2 * frameWidth();
+    const int lines = std::max(1, (area_.height() - frame) / rowHeight());
+    setGeometry(area_.x(), area_.y(), area_.width(), frame + lines * rowHeight());
+}
+
+int CheckBoxList::rowHeight() const {
+    return rowHeight_;
+}
+
+int CheckBoxList::firstVisibleRow() const {
+    return verticalScrollBar()->value();
+}
+
+int CheckBoxList::visibleRows() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+QRect CheckBoxList::rowRect(int row) const {
+    return QRect(0, (row - firstVisibleRow()) * rowHeight(), viewport()->width(), rowHeight());
+}
+
+QRect CheckBoxList::tickRect(int row) const {
+    const QRect line = rowRect(row);
+    return QRect(
+        QPoint(line.left() + kMargin, line.top() + (line.height() - tickSize_.height()) / 2),
+        tickSize_);
+}
+
+QRect CheckBoxList::textRect(int row) const {
+    const QRect line = rowRect(row);
+    const int left = kMargin + tickSize_.width() + 2 * kMargin;
+    return QRect(left, line.top(), std::max(0, line.width() - left - kMargin), line.height());
+}
+
+int CheckBoxList::rowAt(const QPoint& point) const {
+    if (point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width())
+        return -1;
+    const int row = firstVisibleRow() + point.y() / rowHeight();
+    return row < count() ? row : -1;
+}
+
+bool CheckBoxList::isCut(int row) const {
+    return fontMetrics().horizontalAdvance(text(row)) > textRect(row).width();
+}
+
+void CheckBoxList::setCurrentRow(int row) {
+    const int before = current_;
+    current_ = row >= 0 && row < count() ? row : -1;
+    if (current_ >= 0)
+        ensureVisible(current_);
+    viewport()->update();
+    if (current_ != before)
+        announceCurrent();
+}
+
+void CheckBoxList::toggle(int row) {
+    if (row < 0 || row >= count())
+        return;
+    const QModelIndex index = model_->index(row);
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model_->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void CheckBoxList::updateScrollBar() {
+    // The scroll bar counts lines, so the list never stops between two of them.
+    const int shown = visibleRows();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, count() - shown));
+    bar->setPageStep(shown);
+    bar->setSingleStep(1);
+}
+
+void CheckBoxList::ensureVisible(int row) {
+    QScrollBar* bar = verticalScrollBar();
+    if (row < bar->value())
+        bar->setValue(row);
+    else if (row >= bar->value() + visibleRows())
+        bar->setValue(row - visibleRows() + 1);
+}
+
+const QPixmap& CheckBoxList::tick(bool checked, bool active) const {
+    // The pictures are shared by every list of the program: one look, one picture.
+    struct Key {
+        bool checked, active;
+        QSize size;
+        qreal ratio;
+        const QStyle* style;
+        qint64 palette;
+        bool operator==(const Key&) const = default;
+    };
+    static std::vector<std::pair<Key, QPixmap>> pictures;
+    const Key key{checked, active, tickSize_, devicePixelRatioF(), style(), palette().cacheKey()};
+    for (const auto& [known, picture] : pictures) {
+        if (known == key)
+            return picture;
+    }
+    if (pictures.size() >= 16)
+        pictures.clear();
+    QPixmap picture(key.size * key.ratio);
+    picture.setDevicePixelRatio(key.ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.rect = QRect(QPoint(0, 0), key.size);
+    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    if (active)
+        option.state |= QStyle::State_Active;
+    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, this);
+    painter.end();
+    pictures.emplace_back(key, picture);
+    return pictures.back().second;
+}
+
+void CheckBoxList::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const int height = rowHeight();
+    const int top = firstVisibleRow();
+    const QRect area = event->rect();
+    const int first = std::max(0, top + area.top() / height);
+    const int last = std::min(count() - 1, top + area.bottom() / height);
+    const bool active = isActiveWindow();
+    const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+                                       : active     ? QPalette::Active
+                                                    : QPalette::Inactive;
+    const QFontMetrics metrics = fontMetrics();
+    const auto& entries = model_->entries();
+
+    for (int row = first; row <= last; ++row) {
+        const launcher::LauncherEntry& entry = entries[static_cast<std::size_t>(row)];
+        const QRect line = rowRect(row);
+        const bool current = row == current_;
+        if (current)
+            painter.fillRect(line, palette().brush(group, QPalette::Highlight));
+
+        const QRect box = tickRect(row);
+        painter.drawPixmap(box.topLeft(), tick(entry.marked, active));
+
+        // One line of text on its base line; a text too long for the list
+        // ends in "…" and shows whole in its tooltip.
+        const QRect room = textRect(row);
+        QString shown =
+            QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size()));
+        if (metrics.horizontalAdvance(shown) > room.width())
+            shown = metrics.elidedText(shown, Qt::ElideRight, room.width());
+        painter.setPen(
+            palette().color(group, current ? QPalette::HighlightedText : QPalette::Text));
+        const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+        painter.drawText(QPoint(room.left(), baseline), shown);
+
+        if (current && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = line;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = palette().color(group, QPalette::Highlight);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+}
+
+bool CheckBoxList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos());
+        if (row >= 0 && isCut(row))
+            QToolTip::showText(help->globalPos(), text(row), viewport(), rowRect(row));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CheckBoxList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at);
+    if (row < 0)
+        return;
+    setCurrentRow(row);
+    if (tickRect(row).contains(at))
+        toggle(row);
+}
+
+void CheckBoxList::keyPressEvent(QKeyEvent* event) {
+    const int rows = count();
+    if (rows == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int page = visibleRows();
+    const int from = current_ < 0 ? 0 : current_;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setCurrentRow(current_ < 0 ? 0 : std::max(0, from - 1));
+        break;
+    case Qt::Key_Down:
+        setCurrentRow(current_ < 0 ? 0 : std::min(rows - 1, from + 1));
+        break;
+    case Qt::Key_PageUp:
+        setCurrentRow(std::max(0, from - page));
+        break;
+    case Qt::Key_PageDown:
+        setCurrentRow(std::min(rows - 1, from + page));
+        break;
+    case Qt::Key_Home:
+        setCurrentRow(0);
+        break;
+    case Qt::Key_End:
+        setCurrentRow(rows - 1);
+        break;
+    case Qt::Key_Space:
+        toggle(current_);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CheckBoxList::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBar();
+}
+
+void CheckBoxList::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    announceCurrent();
+}
+
+void CheckBoxList::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CheckBoxList::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+        measure();
+        fitHeight();
+        updateScrollBar();
+        viewport()->update();
+        break;
+    case QEvent::ActivationChange:
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+QAccessibleInterface* CheckBoxList::accessibleRow(int row) const {
+    if (row < 0 || row >= count())
+        return nullptr;
+    if (const auto known = accessibleRows_.find(row); known != accessibleRows_.end())
+        return QAccessible::accessibleInterface(known->second);
+    auto* made = new CheckBoxRowAccessible(const_cast<CheckBoxList*>(this), row);
+    accessibleRows_.emplace(row, QAccessible::registerAccessibleInterface(made));
+    return made;
+}
+
+void CheckBoxList::forgetAccessibleRows() {
+    for (const auto& [row, id] : accessibleRows_)
+        QAccessible::deleteAccessibleInterface(id);
+    accessibleRows_.clear();
+}
+
+void CheckBoxList::announceTicks(int first, int last) {
+    if (!QAccessible::isActive())
+        return;
+    for (int row = std::max(0, first); row <= last && row < count(); ++row) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(accessibleRow(row), changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CheckBoxList::announceCurrent() {
+    if (!QAccessible::isActive() || current_ < 0)
+        return;
+    QAccessibleInterface* row = accessibleRow(current_);
+    if (hasFocus()) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessibleEvent selection(row, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+}
+
+} // namespace sarnhold

@@ -1,0 +1,95 @@
+#pragma once
+// A list box whose lines carry check boxes, showing one list of the
+// launcher's record. Besides the ticks it has at most one current line, the
+// one the delete buttons remove.
+//
+// It paints only the lines in sight and keeps no per-line state of its own,
+// so a list of a thousand entries opens as fast as a short one. Like a list
+// box with integral height it shows whole lines only: its height is cut down
+// to a whole number of lines, and it scrolls line by line. Screen readers see
+// it as a list of check-box items (CheckBoxListAccessible.h).
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QPixmap>
+
+#include <unordered_map>
+
+class QAccessibleInterface;
+
+namespace sarnhold {
+
+class EntryListModel;
+
+class CheckBoxList : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    explicit CheckBoxList(EntryListModel* model, QWidget* parent = nullptr);
+    ~CheckBoxList() override;
+
+    EntryListModel* model() const { return model_; }
+    int count() const;
+    QString text(int row) const;
+    bool isTicked(int row) const;
+
+    // The current line, or -1 for none.
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+
+    // Places the list in `area` (parent coordinates), as high as the whole
+    // lines that fit; kept when the font or style changes.
+    void placeIn(const QRect& area);
+
+    // Where a line and its check box are, in the coordinates of viewport().
+    QRect rowRect(int row) const;
+    QRect tickRect(int row) const;
+    int rowHeight() const;
+    // The first line in sight, and how many lines the list shows at once.
+    int firstVisibleRow() const;
+    int visibleRows() const;
+    // The line at a point of viewport(), or -1.
+    int rowAt(const QPoint& point) const;
+    // True when the line's text is wider than the room the list gives it.
+    bool isCut(int row) const;
+
+    // Ticks or unticks a line, as a click on its check box does.
+    void toggle(int row);
+
+    // The screen reader's object for a line, made when first asked for.
+    QAccessibleInterface* accessibleRow(int row) const;
+
+  protected:
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void measure();
+    void fitHeight();
+    void updateScrollBar();
+    void ensureVisible(int row);
+    QRect textRect(int row) const;
+    const QPixmap& tick(bool checked, bool active) const;
+
+    void announceTicks(int first, int last);
+    void announceCurrent();
+    void forgetAccessibleRows();
+
+    EntryListModel* model_;
+    int current_ = -1;
+    int rowHeight_ = 0;
+    QSize tickSize_;
+    QRect area_; // the room given by placeIn(); empty when never placed
+    mutable std::unordered_map<int, QAccessible::Id> accessibleRows_;
+};
+
+// Lets screen readers see every CheckBoxList; installed once, before the first
+// list is shown.
+void installCheckBoxListAccessibility();
+
+} // namespace sarnhold

@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""What a screen reader sees of sarnhold's main window, read through AT-SPI.
+
+Starts the real program on the X server of DISPLAY with a settings folder of
+its own and checks, as Orca would get them over AT-SPI: both lists with their
+lines, texts and ticks, the names of the two text boxes, that Space on the
+current line ticks it and announces the change, and that the "Toggle" action
+of a line does the same. Run it through run-lists-atspi, which provides the X
+server and the session and accessibility buses.
+
+    lists_atspi.py <path of sarnhold>
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+LONG_NAME = "@Sehr_langer_Modordnername_der_nicht_mehr_in_die_Liste_passt_und_weiter"
+PARAMETERS = [("-nosplash", True), ("-world=empty", False), ("-name=Jäger", True)]
+MODS = [("@ACE", False), (LONG_NAME, True)]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FEHLER: " + message, flush=True)
+    return condition
+
+
+def write_list(folder, name, header, marks_name, marks_header, entries):
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write((header + "\r\n").encode("cp1252"))
+        for text, _ in entries:
+            out.write((text + "\r\n").encode("cp1252"))
+    with open(os.path.join(folder, marks_name), "wb") as out:
+        out.write((marks_header + "\r\n").encode("cp1252"))
+        for _, marked in entries:
+            out.write(("1" if marked else "0").encode() + b"\r\n")
+
+
+def pump_events():
+    # libatspi learns of new applications and changes through D-Bus signals,
+    # which only the event loop takes in.
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, probe, seconds=60.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump_events()
+        try:
+            found = probe()
+        except Exception:  # the program may still be setting itself up
+            found = None
+        if found:
+            return found
+        time.sleep(0.05)
+    raise SystemExit("FEHLER: nicht gefunden: " + what)
+
+
+def find_application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def find(root, role, name):
+    return pyatspi.findDescendant(
+        root, lambda node: node is not None and node.getRole() == role and node.name == name
+    )
+
+
+def state(node, which):
+    return node.getState().contains(which)
+
+
+def rows(listbox):
+    return [listbox.getChildAtIndex(i) for i in range(listbox.childCount)]
+
+
+def check_list(app, name, entries):
+    listbox = find(app, pyatspi.ROLE_LIST, name)
+    if not check(listbox is not None, "keine Liste namens " + name):
+        return None
+    lines = rows(listbox)
+    check(len(lines) == len(entries), "%s: %d Zeilen statt %d" % (name, len(lines), len(entries)))
+    for line, (text, marked) in zip(lines, entries):
+        check(line.name == text, "%s: Zeile %r statt %r" % (name, line.name, text))
+        check(line.getRole() == pyatspi.ROLE_CHECK_BOX, "%s: %r ist kein Kontrollkästchen" % (name, text))
+        check(
+            state(line, pyatspi.STATE_CHECKED) == marked,
+            "%s: %r ist %sangekreuzt" % (name, text, "nicht " if marked else ""),
+        )
+    return listbox
+
+
+def run_until(condition, seconds):
+    """Runs the event loop until condition() holds or the time is up."""
+    loop = GLib.MainLoop()
+    deadline = time.monotonic() + seconds
+
+    def poll():
+        if condition() or time.monotonic() > deadline:
+            loop.quit()
+            return False
+        return True
+
+    GLib.timeout_add(50, poll)
+    loop.run()
+    return condition()
+
+
+def main():
+    sarnhold = sys.argv[1]
+    scratch = tempfile.mkdtemp(prefix="sarnhold-atspi-")
+    settings = os.path.join(scratch, "config", "sarnhold")
+    os.makedirs(settings)
+    os.makedirs(os.path.join(scratch, "home"))
+    write_list(settings, "settingsarma.log", "//ArmA Parameter", "settingsarmalog.log",
+               "//ArmA parameterlog", PARAMETERS)
+    write_list(settings, "settingsmod.log", "//Modortner", "settingsmodlog.log",
+               "//Modortnerlog", MODS)
+
+    environment = dict(os.environ)
+    environment.update({
+        "HOME": os.path.join(scratch, "home"),
+        "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QT_ACCESSIBILITY": "1",
+    })
+    program = subprocess.Popen([sarnhold], env=environment)
+    try:
+        app = wait_for("Programm sarnhold über AT-SPI", lambda: find_application("sarnhold"))
+        wait_for("Parameterliste", lambda: find(app, pyatspi.ROLE_LIST, "Parameterliste"))
+
+        parameters = check_list(app, "Parameterliste", PARAMETERS)
+        check_list(app, "Modordnerliste", MODS)
+        for name in ("Parameter", "Modordner"):
+            box = pyatspi.findDescendant(
+                app,
+                lambda node: node is not None and node.name == name
+                and node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY),
+            )
+            check(box is not None, "kein Textfeld namens " + name)
+        if parameters is None:
+            return 1
+
+        heard = []
+
+        def listener(event):
+            heard.append((event.source.name, event.detail1))
+
+        pyatspi.Registry.registerEventListener(listener, "object:state-changed:checked")
+
+        # Space on the current line, with the keyboard focus in the list.
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Sarnhold$"],
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        asked = [0.0]
+
+        def focused():
+            # Asked again each second until it holds: on a busy machine the
+            # window may take a while to become active.
+            if state(parameters, pyatspi.STATE_FOCUSED):
+                return True
+            if time.monotonic() - asked[0] > 1.0:
+                asked[0] = time.monotonic()
+                subprocess.run(["xdotool", "windowfocus", window], check=False)
+                parameters.queryComponent().grabFocus()
+            return False
+
+        if not check(run_until(focused, 30), "die Parameterliste bekommt den Fokus nicht"):
+            return 1
+        subprocess.run(["xdotool", "key", "--window", window, "Down", "space"], check=True)
+        first = parameters.getChildAtIndex(0)
+        check(run_until(lambda: ("-nosplash", 0) in heard, 30),
+              "kein Ereignis für das Abhaken von -nosplash gehört: %r" % heard)
+        check(not state(first, pyatspi.STATE_CHECKED), "-nosplash ist nach Leertaste noch angekreuzt")
+        check(state(first, pyatspi.STATE_SELECTED), "-nosplash ist nicht die aktuelle Zeile")
+
+        # The "Toggle" action, as a screen reader offers it.
+        second = parameters.getChildAtIndex(1)
+        action = second.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if check("Toggle" in names, "-world=empty hat keine Aktion Toggle: %r" % names):
+            action.doAction(names.index("Toggle"))
+            check(run_until(lambda: ("-world=empty", 1) in heard, 30),
+                  "kein Ereignis für das Ankreuzen von -world=empty gehört: %r" % heard)
+            check(state(second, pyatspi.STATE_CHECKED), "-world=empty ist nicht angekreuzt")
+        pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:checked")
+    finally:
+        program.send_signal(signal.SIGTERM)
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+        subprocess.run(["rm", "-rf", scratch])
+
+    if failures:
+        print("%d Fehler" % len(failures))
+        return 1
+    print("Listen, Häkchen und Textfelder sind über AT-SPI lesbar.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
