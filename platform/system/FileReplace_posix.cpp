@@ -44,14 +44,15 @@ std::optional<ReplaceResult> check(std::size_t index, const FileReplacement& fil
         // also for the one user the system would let write it anyway.
         if ((info.st_mode & 0222) == 0)
             return failed(ReplaceProblem::ReadOnlyFile, index, file, systemError(EACCES));
-        if (::faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0 && errno != EROFS)
-            return failed(ReplaceProblem::ReadOnlyFile, index, file, lastSystemError());
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
         return failed(ReplaceProblem::CheckFailed, index, file, lastSystemError());
     }
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return failed(ReplaceProblem::FolderNotWritable, index, file, lastSystemError());
+    // The folder would take a new file, but one the user may not write stays.
+    if (mode && ::faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0)
+        return failed(ReplaceProblem::ReadOnlyFile, index, file, lastSystemError());
     return std::nullopt;
 }
 

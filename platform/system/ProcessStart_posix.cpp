@@ -42,7 +42,8 @@ std::string findWine() {
         std::string folder(rest.substr(0, colon));
         if (folder.empty())
             folder = ".";
-        std::string candidate = folder + "/wine";
+        std::string candidate = std::move(folder);
+        candidate.append("/wine");
         if (isExecutableFile(candidate))
             return candidate;
         if (colon == std::string_view::npos)

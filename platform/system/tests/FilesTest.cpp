@@ -251,8 +251,6 @@ TEST_F(ReplaceSet, AMissingFolderIsNamed) {
 TEST_F(ReplaceSet, AFolderThatCannotBeWrittenChangesNothing) {
     POSIX_ONLY("folder modes and another user");
 #ifndef _WIN32
-    for (std::size_t i = 0; i < 3; ++i)
-        ::chmod(target(i).c_str(), 0666);
     ::chmod(folder.path().c_str(), 0555);
     const std::vector<FileReplacement> files = set();
     const std::string outcome = testing::runUnprivileged([&] {
