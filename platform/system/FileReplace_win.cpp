@@ -153,6 +153,13 @@ struct PendingFile {
 
 } // namespace
 
+ReplaceResult checkReplaceable(const std::filesystem::path& target) {
+    std::optional<DWORD> attributes;
+    if (std::optional<ReplaceResult> blocked = check(0, FileReplacement{target, {}}, attributes))
+        return *blocked;
+    return {};
+}
+
 ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
     try {
         std::vector<std::optional<DWORD>> attributes(files.size());

@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace platform {
 
@@ -23,6 +24,11 @@ std::filesystem::path userSettingsFolder() {
     if (const wchar_t* appData = ::_wgetenv(L"APPDATA"); appData && *appData)
         return std::filesystem::path(appData);
     return std::filesystem::path(L".config");
+}
+
+std::filesystem::path programSettingsFolder(std::string_view program) {
+    return userSettingsFolder() /
+           std::filesystem::path(std::u8string(program.begin(), program.end()));
 }
 
 std::optional<std::filesystem::path> legacySettingsFolder() {

@@ -241,6 +241,20 @@ TEST_F(ReplaceSet, AReadOnlyFileChangesNothingAndStaysReadOnly) {
     EXPECT_EQ(fs::status(target(1)).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
+TEST_F(ReplaceSet, CheckingAloneTellsWhatWouldFailAndChangesNothing) {
+    fs::remove(target(2));
+    fs::create_directory(target(2));
+    fs::permissions(target(1),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_TRUE(checkReplaceable(target(0)).ok());
+    EXPECT_TRUE(checkReplaceable(folder / "neu").ok());
+    EXPECT_EQ(checkReplaceable(target(1)).problem, ReplaceProblem::ReadOnlyFile);
+    EXPECT_EQ(checkReplaceable(target(2)).problem, ReplaceProblem::FolderInPlace);
+    EXPECT_EQ(checkReplaceable(folder / "fort" / "x").problem, ReplaceProblem::FolderMissing);
+    expectUnchanged();
+}
+
 TEST_F(ReplaceSet, AMissingFolderIsNamed) {
     std::vector<FileReplacement> files = set();
     files.push_back({folder / "fort" / "file3", "x"});
