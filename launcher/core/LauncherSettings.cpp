@@ -5,6 +5,7 @@
 #include "platform/system/FileRead.h"
 #include "platform/system/FileReplace.h"
 #include "platform/system/Lines.h"
+#include "platform/system/Paths.h"
 #include "platform/system/UserFolders.h"
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1252.h"
@@ -106,10 +107,27 @@ Status refuseUnreadable(const std::filesystem::path& file) {
 
 } // namespace
 
+std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::path>& legacy,
+                                           const std::filesystem::path& own) {
+    if (!legacy)
+        return own;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
+                                  modFolderMarksFileName, gamePathFileName}) {
+        const std::filesystem::path file = *legacy / platform::pathFromUtf8(name);
+        if (platform::probeFile(file).state != platform::FileState::Read ||
+            !platform::checkReplaceable(file).ok())
+            return own;
+    }
+    return *legacy;
+}
+
 std::filesystem::path defaultSettingsFolder() {
-    if (std::optional<std::filesystem::path> legacy = platform::legacySettingsFolder())
-        return *legacy;
-    return platform::userSettingsFolder() / "sarnhold";
+    // Earlier versions kept the five files in the drive root ("C:/"). On
+    // current Windows a user without administrator rights may make no new
+    // file there, so no save could succeed: that folder stays in use only
+    // where the files of an earlier version are there and can be replaced.
+    return chooseSettingsFolder(platform::legacySettingsFolder(),
+                                platform::programSettingsFolder("Sarnhold"));
 }
 
 bool isStorableText(std::string_view utf8) {

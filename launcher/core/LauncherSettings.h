@@ -59,10 +59,16 @@ inline constexpr std::string_view parameterMarksHeader = "//ArmA parameterlog";
 inline constexpr std::string_view modFoldersHeader = "//Modortner";
 inline constexpr std::string_view modFolderMarksHeader = "//Modortnerlog";
 
-// The folder holding the five files: "C:/" on Windows, where earlier versions
-// kept them; elsewhere $XDG_CONFIG_HOME/sarnhold, or ~/.config/sarnhold. It is
-// created when a file is first written.
+// The folder holding the five files, created when a file is first written:
+// on Windows "C:/", where earlier versions kept them, as long as all five are
+// there and could be replaced, else %APPDATA%\Sarnhold; elsewhere
+// $XDG_CONFIG_HOME/sarnhold, or ~/.config/sarnhold.
 std::filesystem::path defaultSettingsFolder();
+
+// The choice behind defaultSettingsFolder: `legacy` where all five files are
+// in it and each could be replaced there, else `own`.
+std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::path>& legacy,
+                                           const std::filesystem::path& own);
 
 // True when `utf8` is valid UTF-8 whose every character has a Windows-1252 byte
 // and which holds no line break (CR or LF): only such text can go into a file.

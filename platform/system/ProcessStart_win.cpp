@@ -41,16 +41,16 @@ ProcessStartResult startProcess(const ProcessStartRequest& request) {
     // CreateProcessW may write into the command line: it gets its own copy.
     std::wstring buffer = commandLine;
     buffer.push_back(L'\0');
-    const std::wstring program = request.program.wstring();
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(request.windowState);
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(
-        program.empty() ? nullptr : program.c_str(), buffer.data(), nullptr, nullptr, FALSE,
-        CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process);
+    // No application name: Windows takes the program from the command line.
+    const BOOL started = ::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE,
+                                          CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP,
+                                          nullptr, nullptr, &startup, &process);
     if (!started) {
         result.failure = StartFailure::Program;
         result.error = lastSystemError();

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace launcher {
 namespace {
@@ -22,9 +24,11 @@ std::vector<std::string> texts(const std::vector<LauncherEntry>& list) {
 }
 
 // A game's main folder as it is usually laid out, with two mods and some noise.
+// "addons" comes first: where names differ only in case is one folder (on
+// Windows), that one keeps the small letters.
 void makeGameFolder(const std::filesystem::path& game) {
-    for (const char* name : {"AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions",
-                             "Templates", "@ACE", "@CBA", "addons", "Mod v1.2", "BattlEye"})
+    for (const char* name : {"addons", "AddOns", "Campaigns", "Dta", "Keys", "Missions",
+                             "MPMissions", "Templates", "@ACE", "@CBA", "Mod v1.2", "BattlEye"})
         std::filesystem::create_directories(game / name);
     writeBytes(game / "arma.exe", "MZ");
     writeBytes(game / "README", "ohne Endung");
@@ -108,6 +112,10 @@ TEST(FindModFolders, AFolderThatCannotBeListedIsReported) {
 }
 
 TEST(ListFolder, FoldersFilesAndLinksToThemInWindowsOrder) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "symbolic links and FIFOs; the foundation's tests check hidden and system entries";
+#else
     TempFolder folder;
     for (const char* name :
          {"beta", "Alpha", "alpha2", "Zulu", "\u00C4pfel", "\u00E4rger", "_x", "10", "9"})
@@ -124,6 +132,7 @@ TEST(ListFolder, FoldersFilesAndLinksToThemInWindowsOrder) {
     EXPECT_EQ(listed.value,
               (std::vector<std::string>{"10", "9", "Alpha", "alpha2", "beta", "datei", "link-datei",
                                         "link-ordner", "Zulu", "_x", "\u00C4pfel", "\u00E4rger"}));
+#endif
 }
 
 TEST(ListFolder, AMissingFolderOrAFileIsAnError) {

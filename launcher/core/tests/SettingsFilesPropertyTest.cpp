@@ -10,8 +10,6 @@
 
 #include <random>
 
-#include <sys/stat.h>
-
 namespace launcher {
 namespace {
 
@@ -124,7 +122,11 @@ TEST_P(BlockedSave, LeavesEveryFileByteForByte) {
         std::filesystem::remove(blocked);
         writeBytes(blocked / "inside", "x");
     } else {
-        ::chmod(blocked.c_str(), 0444);
+        std::filesystem::permissions(blocked,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
     }
     const std::string names = folderNames(folder.path());
 

@@ -3,9 +3,13 @@
 #include "launcher/core/LauncherSettings.h"
 
 #include "TestFiles.h"
+#include "platform/system/Paths.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -13,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <clocale>
 #include <csignal>
@@ -98,6 +103,18 @@ TEST(ReadFieldsErrors, MissingFileIsEmptyButAFolderInItsPlaceIsAnError) {
     EXPECT_FALSE(unreadable.ok());
     EXPECT_NE(unreadable.error.find("dir.log"), std::string::npos) << unreadable.error;
 
+#ifdef _WIN32
+    // Windows' stand-in for a file we may not read: another program holds it
+    // open without sharing it.
+    writeBytes(folder / "locked.log", "//ArmA Parameter\r\n-nosplash\r\n");
+    HANDLE held = ::CreateFileW((folder / "locked.log").c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto locked = readFields(folder / "locked.log");
+    ::CloseHandle(held);
+    EXPECT_FALSE(locked.ok());
+    EXPECT_NE(locked.error.find("konnte nicht gelesen werden"), std::string::npos) << locked.error;
+#else
     // The administrator reads every file whatever its mode, so this half needs another user.
     if (::geteuid() != 0) {
         writeBytes(folder / "locked.log", "//ArmA Parameter\r\n-nosplash\r\n");
@@ -106,6 +123,7 @@ TEST(ReadFieldsErrors, MissingFileIsEmptyButAFolderInItsPlaceIsAnError) {
         EXPECT_FALSE(locked.ok());
         EXPECT_NE(locked.error.find("konnte nicht gelesen werden"), std::string::npos);
     }
+#endif
 }
 
 // --- loading ----------------------------------------------------------------
@@ -328,6 +346,7 @@ std::string allFour(const std::filesystem::path& folder) {
     return all;
 }
 
+#ifndef _WIN32
 // Makes a folder unwritable, also for the administrator (who ignores modes),
 // and undoes it at the end of the test.
 class ReadOnlyFolder {
@@ -363,8 +382,12 @@ class ReadOnlyFolder {
     int fd_ = -1;
     bool ok_ = false;
 };
+#endif
 
 TEST(SaveSettings, AnUnwritableFolderLeavesTheOldFilesIntact) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#else
     TempFolder folder;
     writeOldFiles(folder.path());
     const std::string before = allFour(folder.path());
@@ -380,6 +403,7 @@ TEST(SaveSettings, AnUnwritableFolderLeavesTheOldFilesIntact) {
     }
     EXPECT_EQ(allFour(folder.path()), before);
     EXPECT_EQ(folderNames(folder.path()), namesBefore);
+#endif
 }
 
 TEST(SaveSettings, AFolderInPlaceOfOneFileChangesNoFile) {
@@ -414,7 +438,11 @@ TEST(SaveSettings, AReadOnlyFileIsRefusedNamedAndKeptAsItWas) {
     writeOldFiles(folder.path());
     writeBytes(folder / gamePathFileName, "/alt/arma\r\n");
     for (auto name : {modFolderMarksFileName, gamePathFileName})
-        ::chmod((folder / name).c_str(), 0444);
+        std::filesystem::permissions(folder / name,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
     const std::string before = allFour(folder.path());
 
     Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
@@ -427,13 +455,14 @@ TEST(SaveSettings, AReadOnlyFileIsRefusedNamedAndKeptAsItWas) {
     EXPECT_FALSE(written.ok());
     EXPECT_NE(written.error.find("Pfad.log"), std::string::npos) << written.error;
     EXPECT_EQ(readBytes(folder / gamePathFileName), "/alt/arma\r\n");
-    for (auto name : {modFolderMarksFileName, gamePathFileName}) {
-        struct stat info {};
-        ASSERT_EQ(::stat((folder / name).c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0444u) << name;
-    }
+    for (auto name : {modFolderMarksFileName, gamePathFileName})
+        EXPECT_EQ(std::filesystem::status(folder / name).permissions() &
+                      std::filesystem::perms::owner_write,
+                  std::filesystem::perms::none)
+            << name;
 }
 
+#ifndef _WIN32
 // Limits the size of files this process writes, as a nearly full disk would.
 class FileSizeLimit {
   public:
@@ -455,8 +484,12 @@ class FileSizeLimit {
     void (*oldSignal_)(int) = nullptr;
     bool ok_ = false;
 };
+#endif
 
 TEST(SaveSettings, AWriteErrorInAnyFileLeavesAllFourAsTheyWere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "resource limits";
+#else
     TempFolder folder;
     writeOldFiles(folder.path());
     const std::string before = allFour(folder.path());
@@ -474,11 +507,23 @@ TEST(SaveSettings, AWriteErrorInAnyFileLeavesAllFourAsTheyWere) {
     EXPECT_EQ(allFour(folder.path()), before);
     EXPECT_EQ(folderNames(folder.path()),
               "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+#endif
 }
 
 // Runs `save` as a user without rights to the locked file: the administrator
-// reads every file, so under root the save runs in a child as "nobody".
-Status saveAsOtherUser(const std::function<Status()>& save) {
+// reads every file, so under root the save runs in a child as "nobody". On
+// Windows another program holds the file open without sharing it meanwhile.
+Status saveAsOtherUser(const std::function<Status()>& save,
+                       [[maybe_unused]] const std::filesystem::path& locked) {
+#ifdef _WIN32
+    HANDLE held = ::CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE)
+        return {"open"};
+    const Status saved = save();
+    ::CloseHandle(held);
+    return saved;
+#else
     if (::geteuid() != 0)
         return save();
     int channel[2];
@@ -503,22 +548,27 @@ Status saveAsOtherUser(const std::function<Status()>& save) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return {error};
+#endif
 }
 
 TEST(SaveSettings, AListFileThatCannotBeReadIsNotReplaced) {
     // Its entries never reached the window, so a save would wipe them unseen.
     TempFolder folder;
     writeOldFiles(folder.path());
+#ifndef _WIN32
     ::chmod(folder.path().c_str(), 0777);
     for (auto name : {parameterMarksFileName, modFoldersFileName, modFolderMarksFileName})
         ::chmod((folder / name).c_str(), 0666);
     ::chmod((folder / parametersFileName).c_str(), 0);
+#endif
     const std::string before = allFour(folder.path());
     const std::string namesBefore = folderNames(folder.path());
 
-    Status saved = saveAsOtherUser([&] {
-        return saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
-    });
+    Status saved = saveAsOtherUser(
+        [&] {
+            return saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+        },
+        folder / parametersFileName);
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.error.find("settingsarma.log"), std::string::npos) << saved.error;
     EXPECT_NE(saved.error.find("wird nicht gespeichert"), std::string::npos) << saved.error;
@@ -596,6 +646,7 @@ TEST(GamePath, AnyLineEndEndsThePathAndANulByteIsNamedAtOnce) {
 
 // --- the settings folder -----------------------------------------------------
 
+#ifndef _WIN32
 class EnvironmentVariable {
   public:
     explicit EnvironmentVariable(const char* name) : name_(name) {
@@ -619,8 +670,12 @@ class EnvironmentVariable {
     const char* name_;
     std::optional<std::string> old_;
 };
+#endif
 
 TEST(SettingsFolder, XdgConfigHomeOrTheHomeFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "XDG_CONFIG_HOME and HOME are POSIX's own";
+#else
     EnvironmentVariable xdg("XDG_CONFIG_HOME"), home("HOME");
     home.set("/home/kalle");
     xdg.set("/etc/konfig");
@@ -629,6 +684,69 @@ TEST(SettingsFolder, XdgConfigHomeOrTheHomeFolder) {
     EXPECT_EQ(defaultSettingsFolder(), std::filesystem::path("/home/kalle/.config/sarnhold"));
     xdg.set("relativ/konfig"); // only an absolute folder counts
     EXPECT_EQ(defaultSettingsFolder(), std::filesystem::path("/home/kalle/.config/sarnhold"));
+#endif
+}
+
+TEST(SettingsFolder, TheOldFolderOnlyWhereAllFiveFilesAreThereAndCanBeReplaced) {
+    TempFolder legacy, own;
+    const std::string_view names[] = {parametersFileName, parameterMarksFileName,
+                                      modFoldersFileName, modFolderMarksFileName, gamePathFileName};
+    EXPECT_EQ(chooseSettingsFolder(std::nullopt, own.path()), own.path());
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "no files yet";
+    for (std::size_t i = 0; i + 1 < std::size(names); ++i)
+        writeBytes(legacy / names[i], "//\r\n");
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "one missing";
+    writeBytes(legacy / gamePathFileName, "C:\\ArmA\\arma.exe\r\n");
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), legacy.path());
+    std::filesystem::permissions(legacy / modFoldersFileName,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "one read-only";
+}
+
+TEST(SettingsFolder, OnWindowsTheDriveRootOrTheRoamingApplicationData) {
+#ifndef _WIN32
+    GTEST_SKIP() << "drive letters and %APPDATA% are Windows' own";
+#else
+    const std::filesystem::path folder = defaultSettingsFolder();
+    if (folder == std::filesystem::path("C:/"))
+        GTEST_SKIP() << "this machine keeps the files of an earlier version in C:/";
+    const wchar_t* appData = ::_wgetenv(L"APPDATA");
+    ASSERT_NE(appData, nullptr);
+    EXPECT_EQ(folder, std::filesystem::path(appData) / "Sarnhold");
+#endif
+}
+
+TEST(SettingsFiles, ASaveReplacesExistingFilesAndNamesOutsideAsciiComeBack) {
+    // The second save replaces every file the first one made; on Windows a
+    // plain rename onto an existing file fails. And "Größe" must name the same
+    // folder entry on every system, whatever the ANSI code page.
+    TempFolder folder;
+    const std::filesystem::path settings =
+        folder.path() / platform::pathFromUtf8("Gr\u00F6\u00DFe");
+    const LauncherSettings first{{{"-nosplash", true}}, {{"@Alt", false}}, {}};
+    const LauncherSettings second{{{"-nosplash", false}, {"-world=empty", true}},
+                                  {{"@Gr\u00F6\u00DFe", true}, {"@ACE", false}},
+                                  {}};
+    ASSERT_TRUE(saveSettings(settings, first).ok());
+    ASSERT_TRUE(writeGamePath(settings, "C:\\Spiele\\Gr\u00F6\u00DFe\\arma.exe").ok());
+    const Status saved = saveSettings(settings, second);
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    ASSERT_TRUE(writeGamePath(settings, "C:\\Spiele\\ArmA Gr\u00F6\u00DFe\\arma.exe").ok());
+
+    EXPECT_EQ(readBytes(settings / modFoldersFileName), "//Modortner\r\n@Gr\xF6\xDF"
+                                                        "e\r\n@ACE\r\n");
+    EXPECT_EQ(readBytes(settings / gamePathFileName), "C:\\Spiele\\ArmA Gr\xF6\xDF"
+                                                      "e\\arma.exe\r\n");
+    const Result<LauncherSettings> loaded = loadSettings(settings);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value, second);
+    EXPECT_EQ(readGamePath(settings).value, "C:\\Spiele\\ArmA Gr\u00F6\u00DFe\\arma.exe");
+    EXPECT_EQ(
+        folderNames(settings),
+        "Pfad.log\nsettingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
 }
 
 // --- the list rules ----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -40,13 +41,21 @@ namespace launcher::testing {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sarnhold-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
+        std::random_device seed;
+        std::mt19937 random(seed());
+        for (;;) {
+            path_ =
+                std::filesystem::temp_directory_path() / ("sarnhold-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_))
+                break;
+        }
     }
     ~TempFolder() {
         std::error_code ec;
+        // Windows removes no file marked read-only.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path_, ec);

@@ -97,7 +97,7 @@ TEST_F(ProcessStartTest, WindowsFindsTheProgramAtTheFrontOfAnUnquotedCommandLine
 #ifndef _WIN32
     GTEST_SKIP() << "Windows' own search along the command line";
 #else
-    // No program given: Windows tries "...\Meine", then "...\Meine Spiele\arma.exe",
+    // Unquoted: Windows tries "...\Meine", then "...\Meine Spiele\arma.exe",
     // and hands the whole command line, as built, to the program it found.
     const fs::path game = folder / "Meine Spiele" / "arma.exe";
     fs::create_directories(game.parent_path());
@@ -135,6 +135,7 @@ TEST_F(ProcessStartTest, AProgramThatCannotRunIsReportedWithItsReason) {
         SCOPED_TRACE(c.name);
         ProcessStartRequest r = request({"-x"});
         r.program = c.program;
+        r.commandLine = "\"" + c.program.string() + "\" -x";
         const ProcessStartResult result = startProcess(r);
         EXPECT_EQ(result.failure, StartFailure::Program);
         EXPECT_EQ(result.error.kind, c.kind);
