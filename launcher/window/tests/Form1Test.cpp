@@ -440,6 +440,10 @@ TEST_F(Form1Test, SpeichernUndBeendenStoresTheChangesAndClosesEveryWindow) {
 }
 
 TEST_F(Form1Test, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEveryWindow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the game here is a shell script; on Windows the launcher core's tests "
+                    "start a recorder program";
+#endif
     // A stand-in for the game that writes its arguments, one a line.
     const std::filesystem::path game = folder.file("spiel");
     const std::filesystem::path written = folder.file("argumente");
@@ -554,8 +558,11 @@ class ModFolderSearch : public Form1Test {
     void SetUp() override {
         Form1Test::SetUp();
         game = QDir::cleanPath(QString::fromStdString(folder.file("ArmA").string()));
-        for (const char* name : {"AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions",
-                                 "Templates", "@ACE", "@Neu", "addons", "Mod.1.2", ".versteckt"})
+        // "addons" first: where names differing in case are one folder
+        // (Windows), that one keeps the small letters.
+        for (const char* name :
+             {"addons", "AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions", "Templates",
+              "@ACE", "@Neu", "Mod.1.2", ".versteckt"})
             ASSERT_TRUE(QDir(game).mkpath(name));
         for (const char* name : {"readme", "ArmA.exe"}) {
             QFile file(game + "/" + name);
@@ -616,6 +623,9 @@ TEST_F(ModFolderSearch, NamesTheFilesCannotHoldAreNamedInOneMessage) {
 }
 
 TEST_F(ModFolderSearch, EachSkippedNameIsShownOnOneLineWithItsOwnReason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold neither line breaks nor bytes outside UTF-16";
+#endif
     // Names a folder on Linux may have that the settings files cannot hold.
     const std::filesystem::path gameFolder = game.toStdString();
     for (const char* name : {"@kaputt\xFF", "zwei\nZeilen"})
