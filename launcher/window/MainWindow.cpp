@@ -240,6 +240,7 @@ void MainWindow::loadLists() {
         if (errors.empty())
             errors.push_back(loaded.error);
     }
+    const std::string unstartable = launcher::unstartableEntriesMessage(loaded.value);
     model1_->replace(std::move(loaded.value.parameters));
     model2_->replace(std::move(loaded.value.modFolders));
     settings_.gamePath.clear();
@@ -267,6 +268,8 @@ void MainWindow::loadLists() {
                                "ihr Inhalt nicht verloren geht.");
         platform::messageBox(this, text, kErrorTitle, platform::kMessageError);
     }
+    if (!unstartable.empty())
+        showError(unstartable);
 }
 
 void MainWindow::showError(const std::string& text) {
@@ -381,14 +384,8 @@ void MainWindow::findModFolders() {
                 overflow.join(QStringLiteral("\r\n")),
             kErrorTitle, platform::kMessageError);
     }
-    if (!outcome.skipped.empty()) {
-        QString text = QStringLiteral("Diese Namen wurden nicht aufgenommen, weil die "
-                                      "Einstellungsdateien nur Zeichen des Zeichensatzes "
-                                      "Windows-1252 speichern können:");
-        for (const std::string& name : outcome.skipped)
-            text += QStringLiteral("\r\n") + fromUtf8(name);
-        platform::messageBox(this, text, kErrorTitle, platform::kMessageError);
-    }
+    if (!outcome.skipped.empty())
+        showError(launcher::skippedNamesMessage(outcome.skipped));
 }
 
 void MainWindow::showHelp() {

@@ -53,6 +53,10 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files);
 // Replaces one file whole or not at all.
 ReplaceResult replaceFile(const std::filesystem::path& target, std::string_view bytes);
 
+// The checks replaceFiles makes before it writes anything, for one target:
+// ok when `target` could be replaced now. Nothing on disk changes.
+ReplaceResult checkReplaceable(const std::filesystem::path& target);
+
 // The German reason of a failed result, without a final full stop:
 // "An ihrer Stelle liegt ein Ordner", "Die Datei ist schreibgeschützt",
 // "Zugriff verweigert (keine Schreibberechtigung)", or the system's reason.

@@ -128,6 +128,13 @@ void flushFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
+ReplaceResult checkReplaceable(const std::filesystem::path& target) {
+    std::optional<mode_t> mode;
+    if (std::optional<ReplaceResult> blocked = check(0, FileReplacement{target, {}}, mode))
+        return *blocked;
+    return {};
+}
+
 ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
     try {
         std::vector<std::optional<mode_t>> modes(files.size());

@@ -15,8 +15,9 @@ inline constexpr int startHidden = 0;
 inline constexpr int startNormal = 1;
 
 struct ProcessStartRequest {
-    // The program file to run. Empty lets the system find the program named
-    // at the front of `commandLine` (Windows only).
+    // The program file to run: what POSIX systems run. Windows finds the
+    // program named at the front of `commandLine` itself, as for every
+    // program started there.
     std::filesystem::path program;
     // The arguments after the program, UTF-8, each handed over as it is: this
     // is what POSIX systems pass (argv[1] onwards).

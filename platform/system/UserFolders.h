@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -11,6 +12,11 @@ namespace platform {
 // else ~/.config (the home folder from $HOME or the user database) on POSIX
 // systems; %APPDATA% on Windows. A relative ".config" when no home is known.
 std::filesystem::path userSettingsFolder();
+
+// The folder of one program's settings below userSettingsFolder(), named as
+// the system's custom has it: "Sarnhold" gives ~/.config/sarnhold on POSIX
+// systems and %APPDATA%\Sarnhold on Windows.
+std::filesystem::path programSettingsFolder(std::string_view program);
 
 // The drive root in which earlier Windows versions of the launcher kept their
 // files ("C:/"); nothing on systems without drive letters.

@@ -1,6 +1,7 @@
 #include "platform/system/UserFolders.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -20,6 +21,14 @@ std::filesystem::path userSettingsFolder() {
     if (home && *home)
         return std::filesystem::path(home) / ".config";
     return std::filesystem::path(".config");
+}
+
+std::filesystem::path programSettingsFolder(std::string_view program) {
+    std::string name(program);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return userSettingsFolder() / name;
 }
 
 std::optional<std::filesystem::path> legacySettingsFolder() {

@@ -9,9 +9,13 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 namespace builder {
 namespace {
@@ -101,6 +105,9 @@ class DescriptionFileTest : public testing::Test {
     }
     void TearDown() override {
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        // Windows removes no file marked read-only.
+        for (const auto& entry : fs::directory_iterator(dir_))
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
         fs::remove_all(dir_);
     }
     fs::path file() const { return dir_ / "description.ext"; }
@@ -355,6 +362,11 @@ TEST_F(DescriptionFileTest, InputErrorsNameTheFieldAndWriteNothing) {
 // process when the tests run as root. Returns the error message, or "" on
 // success.
 std::string writeAsUnprivileged(const std::function<Status()>& write) {
+#ifdef _WIN32
+    // Windows has no root that ignores a read-only mark.
+    const Status status = write();
+    return status.ok() ? "" : status.error().message;
+#else
     if (::geteuid() != 0) {
         const Status status = write();
         return status.ok() ? "" : status.error().message;
@@ -384,9 +396,13 @@ std::string writeAsUnprivileged(const std::function<Status()>& write) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<child failed>";
     return message;
+#endif
 }
 
 TEST_F(DescriptionFileTest, UnwritableFolderKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder modes and another user are POSIX's own";
+#endif
     const std::string old = golden("multiplayer_example.ext");
     writeBytes(file(), old);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -419,6 +435,29 @@ TEST_F(DescriptionFileTest, ReadOnlyFileIsNotReplaced) {
                            "\r\nDie bisherige Datei ist unverändert.");
     EXPECT_EQ(readBytes(file()), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"description.ext"});
+}
+
+// Windows' stand-in for a file that may not be replaced: the game or an
+// editor holds it open without sharing it.
+TEST_F(DescriptionFileTest, FileHeldOpenByAnotherProgramKeepsTheOldFile) {
+#ifndef _WIN32
+    GTEST_SKIP() << "share modes of open files are Windows' own";
+#else
+    const std::string old = golden("multiplayer_example.ext");
+    writeBytes(file(), old);
+    HANDLE held = ::CreateFileW(file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Status written = writeDescriptionFile(exampleSettings(), MissionKind::Singleplayer, dir_);
+    ::CloseHandle(held);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().message,
+              "„description.ext“ konnte nicht in „" + dir_.string() +
+                  "“ geschrieben werden: Die Datei wird von einem anderen Programm verwendet."
+                  "\r\nDie bisherige Datei ist unverändert.");
+    EXPECT_EQ(readBytes(file()), old);
+    EXPECT_EQ(entries(), std::vector<std::string>{"description.ext"});
+#endif
 }
 
 TEST_F(DescriptionFileTest, VanishedFolderIsReported) {

@@ -10,8 +10,23 @@
 #include <QLabel>
 #include <QTabBar>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace vellmark {
 namespace {
+
+// Wine draws with its own stand-in for MS Sans Serif, larger than the real
+// font, so label boxes reach past the places measured for the real one.
+bool runsUnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
 
 using builder::MissionKind;
 using testing::control;
@@ -19,6 +34,9 @@ using testing::control;
 class LayoutTest : public ::testing::TestWithParam<MissionKind> {
   protected:
     void SetUp() override {
+        if (runsUnderWine()) {
+            GTEST_SKIP() << "Wine's stand-in for MS Sans Serif is larger than the real font";
+        }
         if (GetParam() != MissionKind::Unset) {
             chooseMissionKind(window, GetParam());
         }

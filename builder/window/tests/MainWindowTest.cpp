@@ -436,6 +436,9 @@ TEST_F(MainWindowTest, AFolderInTheFilesPlaceIsReportedAndLeftAlone) {
 }
 
 TEST_F(MainWindowTest, AWorkingFolderThatIsGoneIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps a program's working folder from being removed";
+#endif
     const QString gone = folder.file(QStringLiteral("weg"));
     ASSERT_TRUE(QDir().mkdir(gone));
     ASSERT_TRUE(QDir::setCurrent(gone));
@@ -452,9 +455,15 @@ class CoreErrorTest : public MainWindowTest, public ::testing::WithParamInterfac
 
 TEST_P(CoreErrorTest, IsShownAndNothingIsWrittenOrChanged) {
     const ErrorCase& c = GetParam();
+#ifdef _WIN32
+    if (c.readOnlyFolder) {
+        GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+    }
+#else
     if (c.readOnlyFolder && geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";
     }
+#endif
     {
         QFile old(folder.file("description.ext"));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -11,6 +11,10 @@
 
 #include <ctime>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace vellmark {
 namespace {
 
@@ -81,11 +85,26 @@ TEST(PauseWait, ReturnsAfterTheTimeAskedAndHandlesEventsMeanwhile) {
     }
 }
 
+// The processor time this process has used so far, in seconds. (On Windows
+// std::clock() counts the time on the wall instead.)
+double processorSeconds() {
+#ifdef _WIN32
+    FILETIME created, ended, kernel, user;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto hundredNs = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime);
+    };
+    return (hundredNs(kernel) + hundredNs(user)) / 1e7;
+#else
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
 TEST(PauseWait, DoesNotKeepAProcessorBusy) {
-    std::clock_t cpuBefore = std::clock();
+    const double cpuBefore = processorSeconds();
     Pause::waitSeconds(0.4);
-    const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-    EXPECT_LT(cpuSeconds, 0.1);
+    EXPECT_LT(processorSeconds() - cpuBefore, 0.1);
 }
 
 } // namespace

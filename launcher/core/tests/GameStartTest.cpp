@@ -3,11 +3,16 @@
 #include "launcher/core/GameStart.h"
 
 #include "TestFiles.h"
+#include "platform/system/Paths.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -96,7 +101,9 @@ void writeRecorder(const std::filesystem::path& program, const std::string& outp
                             "read -r stat < /proc/$$/stat\n"
                             "set -- ${stat##*) }\n"
                             "printf '%s\\n' \"$4\" > \"$out.done\"\n");
-    ::chmod(program.c_str(), 0755);
+    namespace fs = std::filesystem;
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
 }
 
 // The started program runs on its own: wait until it is done, then read what it wrote.
@@ -134,6 +141,10 @@ class ProgramStartTest : public ::testing::Test {
 };
 
 TEST_F(ProgramStartTest, EveryEntryReachesTheProgramAsPlainText) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "the recorder here is a shell script; StartGameOnWindows starts a recorder program";
+#else
     const auto gameFolder = folder_ / "Meine Spiele" / "ArmA Kampagne";
     const auto program = gameFolder / "arma start";
     const auto output = folder_ / "args.txt";
@@ -163,9 +174,14 @@ TEST_F(ProgramStartTest, EveryEntryReachesTheProgramAsPlainText) {
     ASSERT_TRUE(session.has_value());
     EXPECT_NE(std::stol(*session), static_cast<long>(::getsid(0)));
     EXPECT_NE(std::stol(*session), 0);
+#endif
 }
 
 TEST_F(ProgramStartTest, TheShortestPrefixNamingAFileIsTheProgram) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "the recorder here is a shell script; StartGameOnWindows starts a recorder program";
+#else
     // Both "a" and "a b" exist; Windows takes "a" and so do we.
     writeRecorder(folder_ / "a", (folder_ / "from-a.txt").string());
     writeRecorder(folder_ / "a b", (folder_ / "from-ab.txt").string());
@@ -183,9 +199,13 @@ TEST_F(ProgramStartTest, TheShortestPrefixNamingAFileIsTheProgram) {
     ASSERT_TRUE(
         startProgram("\"" + (folder_ / "a b").string() + "\" \"x y\" z", windowHidden).ok());
     EXPECT_EQ(awaitFile(folder_ / "from-ab.txt"), "x y\nz\n");
+#endif
 }
 
 TEST_F(ProgramStartTest, AFailureToStartIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file modes and interpreter lines are POSIX's own";
+#else
     writeBytes(folder_ / "kein Programm", "#!/bin/sh\ntouch x\n"); // not executable
     writeBytes(folder_ / "kaputt", "#!/nirgends/interpreter\n");
     ::chmod((folder_ / "kaputt").c_str(), 0755);
@@ -212,8 +232,10 @@ TEST_F(ProgramStartTest, AFailureToStartIsReported) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "x"));
+#endif
 }
 
+#ifndef _WIN32
 class SearchPath {
   public:
     explicit SearchPath(const std::string& value) {
@@ -226,8 +248,12 @@ class SearchPath {
   private:
     std::string old_;
 };
+#endif
 
 TEST_F(ProgramStartTest, AWindowsProgramStartsThroughWineFromThePath) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine stands in for Windows on other systems";
+#else
     const auto game = folder_ / "ArmA Spiel" / "ArmA.EXE";
     writeBytes(game, std::string("MZ\x90\0\x03", 5)); // a Windows program, not runnable here
     const auto bin = folder_ / "bin";
@@ -245,14 +271,20 @@ TEST_F(ProgramStartTest, AWindowsProgramStartsThroughWineFromThePath) {
         EXPECT_NE(started.error.find("wine"), std::string::npos) << started.error;
         EXPECT_NE(started.error.find("nicht gefunden"), std::string::npos) << started.error;
     }
+#endif
 }
 
 TEST_F(ProgramStartTest, AnExeTheSystemCanRunStartsDirectly) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "the recorder here is a shell script; StartGameOnWindows starts a recorder program";
+#else
     const auto game = folder_ / "spiel.exe";
     writeRecorder(game, (folder_ / "direct.txt").string());
     SearchPath path((folder_ / "leer").string()); // no wine anywhere
     ASSERT_TRUE(startProgram(game.string() + " -a", windowNormal).ok());
     EXPECT_EQ(awaitFile(folder_ / "direct.txt"), "-a\n");
+#endif
 }
 
 // --- startGame ------------------------------------------------------------------
@@ -339,7 +371,38 @@ TEST(StartGame, SaysWhichStepFailed) {
     }
 }
 
+TEST(StartGame, AGamePathNamingAFileStartsExactlyThatFile) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "the recorder here is a shell script; StartGameOnWindows starts a recorder program";
+#else
+    // Both "record" and "record game.sh" exist; the game path names the second.
+    TempFolder folder;
+    const auto gameFolder = folder / "game dir";
+    writeRecorder(gameFolder / "record", (folder / "from-record.txt").string());
+    writeRecorder(gameFolder / "record game.sh", (folder / "from-record-game.txt").string());
+    ASSERT_TRUE(writeGamePath(folder.path(), (gameFolder / "record game.sh").string()).ok());
+    StartOutcome outcome = startGame(folder.path(), someSettings());
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(awaitFile(folder / "from-record-game.txt"), "-nosplash\n-mod=@ACE\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "from-record.txt"));
+
+    // A game path that is a program with its own arguments, as Steam's
+    // "/usr/games/steam -applaunch 107410": the shortest existing prefix.
+    writeRecorder(folder / "steam", (folder / "from-steam.txt").string());
+    ASSERT_TRUE(
+        writeGamePath(folder.path(), (folder / "steam").string() + " -applaunch 107410").ok());
+    outcome = startGame(folder.path(), someSettings());
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(awaitFile(folder / "from-steam.txt"), "-applaunch\n107410\n-nosplash\n-mod=@ACE\n");
+#endif
+}
+
 TEST(StartGame, WithTheRealStartTheGameRuns) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "the recorder here is a shell script; StartGameOnWindows starts a recorder program";
+#else
     TempFolder folder;
     const auto game = folder / "Spiel Ordner" / "arma";
     writeRecorder(game, (folder / "args.txt").string());
@@ -347,6 +410,51 @@ TEST(StartGame, WithTheRealStartTheGameRuns) {
     StartOutcome outcome = startGame(folder.path(), someSettings());
     ASSERT_TRUE(outcome.ok()) << outcome.error;
     EXPECT_EQ(awaitFile(folder / "args.txt"), "-nosplash\n-mod=@ACE\n");
+#endif
+}
+
+// The game start on Windows: the foundation's recorder program stands in
+// for the game and writes the arguments it received, as the C runtime splits
+// the command line, to the file named by RECORDER_OUT.
+TEST(StartGameOnWindows, HostileNamesArriveAsPlainArgumentsOfTheGame) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the recorder program is built for Windows";
+#else
+    TempFolder folder;
+    const std::filesystem::path game = folder / "Spiel Ordner" / "arma.exe";
+    std::filesystem::create_directories(game.parent_path());
+    std::filesystem::copy_file(std::filesystem::absolute(RECORDER_PATH), game);
+    const std::filesystem::path record = folder / "args.txt";
+    ASSERT_EQ(::_putenv_s("RECORDER_OUT", record.string().c_str()), 0);
+    const std::string gamePath = platform::utf8FromPath(game);
+    ASSERT_TRUE(writeGamePath(folder.path(), gamePath).ok());
+    const LauncherSettings settings{{{"-nosplash -world=empty", true}, {"-unbenutzt", false}},
+                                    {{"$(touch x)", true},
+                                     {";del x", true},
+                                     {"@a|b&c>d", true},
+                                     {"`id`", true},
+                                     {"@Gr\u00F6\u00DFe", true}},
+                                    {}};
+
+    const StartOutcome outcome = startGame(folder.path(), settings);
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    // The game path holds a blank and names the file: it goes in quotes, so
+    // Windows starts exactly that file; the rest goes as built.
+    EXPECT_EQ(outcome.commandLine, "\"" + gamePath +
+                                       "\" -nosplash -world=empty -mod=$(touch x) -mod=;del x "
+                                       "-mod=@a|b&c>d -mod=`id` -mod=@Gr\u00F6\u00DFe");
+    std::optional<std::string> got;
+    for (int i = 0; i < 500 && !got; ++i) {
+        if (std::filesystem::exists(record))
+            got = readBytes(record);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(got) << "the game did not run";
+    EXPECT_EQ(*got, "-nosplash\n-world=empty\n-mod=$(touch\nx)\n-mod=;del\nx\n-mod=@a|b&c>d\n"
+                    "-mod=`id`\n-mod=@Gr\u00F6\u00DFe\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+#endif
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace launcher {
 namespace {
@@ -22,9 +24,11 @@ std::vector<std::string> texts(const std::vector<LauncherEntry>& list) {
 }
 
 // A game's main folder as it is usually laid out, with two mods and some noise.
+// "addons" comes first: where names differ only in case is one folder (on
+// Windows), that one keeps the small letters.
 void makeGameFolder(const std::filesystem::path& game) {
-    for (const char* name : {"AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions",
-                             "Templates", "@ACE", "@CBA", "addons", "Mod v1.2", "BattlEye"})
+    for (const char* name : {"addons", "AddOns", "Campaigns", "Dta", "Keys", "Missions",
+                             "MPMissions", "Templates", "@ACE", "@CBA", "Mod v1.2", "BattlEye"})
         std::filesystem::create_directories(game / name);
     writeBytes(game / "arma.exe", "MZ");
     writeBytes(game / "README", "ohne Endung");
@@ -84,6 +88,20 @@ TEST(FindModFolders, NamesTheFilesCannotHoldAreSkippedAndReturned) {
               (std::vector<std::string>{"@\u65E5\u672C", "zwei\nZeilen", "kaputt\xFF"}));
 }
 
+TEST(FindModFolders, TheMessageGivesEachSkippedNameItsOwnReasonOnOneLine) {
+    const std::string message =
+        skippedNamesMessage({"@\u65E5\u672C", "zwei\nZeilen", "kaputt\xFF", "@\u03A9\r"});
+    EXPECT_EQ(message,
+              "Diese Namen wurden nicht aufgenommen, weil die Einstellungsdateien sie nicht "
+              "speichern k\u00F6nnen:\r\n"
+              "\u201E@\u65E5\u672C\u201C: Das Zeichen \u201E\u65E5\u201C (U+65E5) gibt es im "
+              "Zeichensatz Windows-1252 der Einstellungsdateien nicht.\r\n"
+              "\u201Ezwei\u240AZeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.\r\n"
+              "\u201Ekaputt\uFFFD\u201C: Der Name ist kein g\u00FCltiger Text (seine Bytes sind "
+              "kein UTF-8).\r\n"
+              "\u201E@\u03A9\u240D\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.");
+}
+
 TEST(FindModFolders, AFolderThatCannotBeListedIsReported) {
     TempFolder folder;
     std::vector<LauncherEntry> mods = {{"@A", false}};
@@ -94,6 +112,10 @@ TEST(FindModFolders, AFolderThatCannotBeListedIsReported) {
 }
 
 TEST(ListFolder, FoldersFilesAndLinksToThemInWindowsOrder) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "symbolic links and FIFOs; the foundation's tests check hidden and system entries";
+#else
     TempFolder folder;
     for (const char* name :
          {"beta", "Alpha", "alpha2", "Zulu", "\u00C4pfel", "\u00E4rger", "_x", "10", "9"})
@@ -110,6 +132,7 @@ TEST(ListFolder, FoldersFilesAndLinksToThemInWindowsOrder) {
     EXPECT_EQ(listed.value,
               (std::vector<std::string>{"10", "9", "Alpha", "alpha2", "beta", "datei", "link-datei",
                                         "link-ordner", "Zulu", "_x", "\u00C4pfel", "\u00E4rger"}));
+#endif
 }
 
 TEST(ListFolder, AMissingFolderOrAFileIsAnError) {

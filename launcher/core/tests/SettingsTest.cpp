@@ -3,9 +3,13 @@
 #include "launcher/core/LauncherSettings.h"
 
 #include "TestFiles.h"
+#include "platform/system/Paths.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -13,7 +17,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -21,6 +27,7 @@
 namespace launcher {
 namespace {
 
+using namespace std::string_literals;
 using testing::folderNames;
 using testing::readBytes;
 using testing::TempFolder;
@@ -72,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"Commas", "a,b\r\n,\r\n", {"a,b", ","}},
         FieldsCase{"Blanks", "  a\r\nb  \r\n \r\n", {"  a", "b  ", " "}},
         FieldsCase{"Quotes", "\"a\"\r\n\"a,b\" c\r\nx\"y\r\n", {"\"a\"", "\"a,b\" c", "x\"y"}},
-        FieldsCase{"CrInsideALineStays", "a\rb\r\n", {"a\rb"}},
+        FieldsCase{"LoneCrEndsALine", "a\rb\r", {"a", "b"}},
+        FieldsCase{"StrayCrBeforeCrLf", "-nosplash\r\r\n-x\r\n", {"-nosplash", "", "-x"}},
         FieldsCase{"Windows1252",
                    "Gr\xFC\xDF\x65 \x80 \x84x\x93\r\n",
                    {"Gr\u00FC\u00DF\x65 \u20AC \u201Ex\u201C"}},
@@ -95,6 +103,18 @@ TEST(ReadFieldsErrors, MissingFileIsEmptyButAFolderInItsPlaceIsAnError) {
     EXPECT_FALSE(unreadable.ok());
     EXPECT_NE(unreadable.error.find("dir.log"), std::string::npos) << unreadable.error;
 
+#ifdef _WIN32
+    // Windows' stand-in for a file we may not read: another program holds it
+    // open without sharing it.
+    writeBytes(folder / "locked.log", "//ArmA Parameter\r\n-nosplash\r\n");
+    HANDLE held = ::CreateFileW((folder / "locked.log").c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto locked = readFields(folder / "locked.log");
+    ::CloseHandle(held);
+    EXPECT_FALSE(locked.ok());
+    EXPECT_NE(locked.error.find("konnte nicht gelesen werden"), std::string::npos) << locked.error;
+#else
     // The administrator reads every file whatever its mode, so this half needs another user.
     if (::geteuid() != 0) {
         writeBytes(folder / "locked.log", "//ArmA Parameter\r\n-nosplash\r\n");
@@ -103,6 +123,7 @@ TEST(ReadFieldsErrors, MissingFileIsEmptyButAFolderInItsPlaceIsAnError) {
         EXPECT_FALSE(locked.ok());
         EXPECT_NE(locked.error.find("konnte nicht gelesen werden"), std::string::npos);
     }
+#endif
 }
 
 // --- loading ----------------------------------------------------------------
@@ -201,6 +222,79 @@ TEST(LoadSettings, ListsLongerThanTheCapacityLoadCompletely) {
     }
 }
 
+// Files as other editors and systems leave them: each loads with every entry,
+// and what loads saves back, so load, save, load gives the same lists.
+struct ForeignFilesCase {
+    const char* name;
+    std::string texts, marks;
+    std::vector<LauncherEntry> loaded;
+};
+
+class ForeignFiles : public ::testing::TestWithParam<ForeignFilesCase> {};
+
+TEST_P(ForeignFiles, LoadWithEveryEntryAndSaveBack) {
+    TempFolder folder;
+    writeBytes(folder / parametersFileName, GetParam().texts);
+    writeBytes(folder / parameterMarksFileName, GetParam().marks);
+    auto loaded = loadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value.parameters, GetParam().loaded);
+
+    Status saved = saveSettings(folder.path(), loaded.value);
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    auto again = loadSettings(folder.path());
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.value, loaded.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ForeignFiles,
+    ::testing::Values(ForeignFilesCase{"LoneCr",
+                                       "//ArmA Parameter\r-nosplash\r-world=empty\r",
+                                       "//ArmA parameterlog\r1\r0\r",
+                                       {{"-nosplash", true}, {"-world=empty", false}}},
+                      ForeignFilesCase{"StrayCrBeforeCrLf",
+                                       "//ArmA Parameter\r\n-nosplash\r\r\n-x\r\n",
+                                       "//ArmA parameterlog\r\n1\r\r\n1\r\n",
+                                       {{"-nosplash", true}, {"", false}, {"-x", true}}},
+                      ForeignFilesCase{"MarkWithCrAtTheEnd",
+                                       "//ArmA Parameter\r\n-nosplash\r\n",
+                                       "//ArmA parameterlog\r\n1\r",
+                                       {{"-nosplash", true}}},
+                      ForeignFilesCase{
+                          "NulAndUnassignedBytes",
+                          "//h\r\n-a\0b\r\n\x81\x8D\x8F\x90\x9D\r\n"s,
+                          "//m\r\n0\r\n1\r\n",
+                          {{"-a\0b"s, false}, {"\u0081\u008D\u008F\u0090\u009D", true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadSettings, ReasonsAreGermanWhateverTheLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    TempFolder folder;
+    std::filesystem::create_directory(folder / parametersFileName);
+    auto loaded = loadSettings(folder.path());
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error.find("settingsarma.log"), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find("An ihrer Stelle liegt ein Ordner"), std::string::npos)
+        << loaded.error;
+    EXPECT_EQ(loaded.error.find("directory"), std::string::npos) << loaded.error;
+}
+
+TEST(LoadSettings, EntriesNoStartCanPassOnAreNamedAtLoad) {
+    TempFolder folder;
+    writeBytes(folder / parametersFileName, "//h\r\n-ok\r\n-a\0b\r\n"s);
+    writeBytes(folder / modFoldersFileName, "//h\r\n@\0\r\n"s);
+    auto loaded = loadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    const std::string message = unstartableEntriesMessage(loaded.value);
+    EXPECT_NE(message.find("\u201E-a\u2400b\u201C"), std::string::npos) << message;
+    EXPECT_NE(message.find("\u201E@\u2400\u201C"), std::string::npos) << message;
+    EXPECT_EQ(message.find("-ok"), std::string::npos) << message;
+    EXPECT_EQ(unstartableEntriesMessage({{{"-ok", true}}, {{"@A", true}}, {}}), "");
+}
+
 // --- saving -----------------------------------------------------------------
 
 TEST(SaveSettings, WritesFourFilesInWindows1252WithCrLf) {
@@ -252,6 +346,7 @@ std::string allFour(const std::filesystem::path& folder) {
     return all;
 }
 
+#ifndef _WIN32
 // Makes a folder unwritable, also for the administrator (who ignores modes),
 // and undoes it at the end of the test.
 class ReadOnlyFolder {
@@ -287,8 +382,12 @@ class ReadOnlyFolder {
     int fd_ = -1;
     bool ok_ = false;
 };
+#endif
 
 TEST(SaveSettings, AnUnwritableFolderLeavesTheOldFilesIntact) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#else
     TempFolder folder;
     writeOldFiles(folder.path());
     const std::string before = allFour(folder.path());
@@ -304,28 +403,66 @@ TEST(SaveSettings, AnUnwritableFolderLeavesTheOldFilesIntact) {
     }
     EXPECT_EQ(allFour(folder.path()), before);
     EXPECT_EQ(folderNames(folder.path()), namesBefore);
+#endif
 }
 
-TEST(SaveSettings, AFailureHalfwayLeavesTheFilesNotYetWrittenAsTheyWere) {
+TEST(SaveSettings, AFolderInPlaceOfOneFileChangesNoFile) {
     TempFolder folder;
     writeOldFiles(folder.path());
-    // The parameter list file cannot be replaced: a folder with content stands there.
+    // The parameter list file cannot be replaced: a folder with content
+    // stands there. It is replaced last, yet the others must not go first.
     std::filesystem::remove(folder / parametersFileName);
     writeBytes(folder / parametersFileName / "inside", "x");
-    const std::string oldMarks = readBytes(folder / parameterMarksFileName);
+    const std::string before[] = {readBytes(folder / parameterMarksFileName),
+                                  readBytes(folder / modFoldersFileName),
+                                  readBytes(folder / modFolderMarksFileName)};
 
     Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.error.find("settingsarma.log"), std::string::npos) << saved.error;
-    // Written before the failure, whole.
-    EXPECT_EQ(readBytes(folder / modFoldersFileName), "//Modortner\r\n@neu\r\n");
-    // Not yet written.
-    EXPECT_EQ(readBytes(folder / parameterMarksFileName), oldMarks);
+    EXPECT_NE(saved.error.find("An ihrer Stelle liegt ein Ordner"), std::string::npos)
+        << saved.error;
+    EXPECT_EQ(readBytes(folder / parameterMarksFileName), before[0]);
+    EXPECT_EQ(readBytes(folder / modFoldersFileName), before[1]);
+    EXPECT_EQ(readBytes(folder / modFolderMarksFileName), before[2]);
+    EXPECT_EQ(readBytes(folder / parametersFileName / "inside"), "x");
     // No temporary file is left beside them.
     EXPECT_EQ(folderNames(folder.path()),
               "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
 }
 
+TEST(SaveSettings, AReadOnlyFileIsRefusedNamedAndKeptAsItWas) {
+    // Marked read-only in a folder that would take a new file: also the
+    // administrator, who could replace it, leaves it alone.
+    TempFolder folder;
+    writeOldFiles(folder.path());
+    writeBytes(folder / gamePathFileName, "/alt/arma\r\n");
+    for (auto name : {modFolderMarksFileName, gamePathFileName})
+        std::filesystem::permissions(folder / name,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    const std::string before = allFour(folder.path());
+
+    Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.error.find("settingsmodlog.log"), std::string::npos) << saved.error;
+    EXPECT_NE(saved.error.find("schreibgesch\u00FCtzt"), std::string::npos) << saved.error;
+    EXPECT_EQ(allFour(folder.path()), before);
+
+    Status written = writeGamePath(folder.path(), "/neu/arma");
+    EXPECT_FALSE(written.ok());
+    EXPECT_NE(written.error.find("Pfad.log"), std::string::npos) << written.error;
+    EXPECT_EQ(readBytes(folder / gamePathFileName), "/alt/arma\r\n");
+    for (auto name : {modFolderMarksFileName, gamePathFileName})
+        EXPECT_EQ(std::filesystem::status(folder / name).permissions() &
+                      std::filesystem::perms::owner_write,
+                  std::filesystem::perms::none)
+            << name;
+}
+
+#ifndef _WIN32
 // Limits the size of files this process writes, as a nearly full disk would.
 class FileSizeLimit {
   public:
@@ -347,8 +484,12 @@ class FileSizeLimit {
     void (*oldSignal_)(int) = nullptr;
     bool ok_ = false;
 };
+#endif
 
 TEST(SaveSettings, AWriteErrorInAnyFileLeavesAllFourAsTheyWere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "resource limits";
+#else
     TempFolder folder;
     writeOldFiles(folder.path());
     const std::string before = allFour(folder.path());
@@ -366,11 +507,23 @@ TEST(SaveSettings, AWriteErrorInAnyFileLeavesAllFourAsTheyWere) {
     EXPECT_EQ(allFour(folder.path()), before);
     EXPECT_EQ(folderNames(folder.path()),
               "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+#endif
 }
 
 // Runs `save` as a user without rights to the locked file: the administrator
-// reads every file, so under root the save runs in a child as "nobody".
-Status saveAsOtherUser(const std::function<Status()>& save) {
+// reads every file, so under root the save runs in a child as "nobody". On
+// Windows another program holds the file open without sharing it meanwhile.
+Status saveAsOtherUser(const std::function<Status()>& save,
+                       [[maybe_unused]] const std::filesystem::path& locked) {
+#ifdef _WIN32
+    HANDLE held = ::CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE)
+        return {"open"};
+    const Status saved = save();
+    ::CloseHandle(held);
+    return saved;
+#else
     if (::geteuid() != 0)
         return save();
     int channel[2];
@@ -395,22 +548,27 @@ Status saveAsOtherUser(const std::function<Status()>& save) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return {error};
+#endif
 }
 
 TEST(SaveSettings, AListFileThatCannotBeReadIsNotReplaced) {
     // Its entries never reached the window, so a save would wipe them unseen.
     TempFolder folder;
     writeOldFiles(folder.path());
+#ifndef _WIN32
     ::chmod(folder.path().c_str(), 0777);
     for (auto name : {parameterMarksFileName, modFoldersFileName, modFolderMarksFileName})
         ::chmod((folder / name).c_str(), 0666);
     ::chmod((folder / parametersFileName).c_str(), 0);
+#endif
     const std::string before = allFour(folder.path());
     const std::string namesBefore = folderNames(folder.path());
 
-    Status saved = saveAsOtherUser([&] {
-        return saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
-    });
+    Status saved = saveAsOtherUser(
+        [&] {
+            return saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+        },
+        folder / parametersFileName);
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.error.find("settingsarma.log"), std::string::npos) << saved.error;
     EXPECT_NE(saved.error.find("wird nicht gespeichert"), std::string::npos) << saved.error;
@@ -468,8 +626,27 @@ TEST(GamePath, AnUnstorablePathIsRefusedAndTheOldFileStays) {
     }
 }
 
+TEST(GamePath, AnyLineEndEndsThePathAndANulByteIsNamedAtOnce) {
+    TempFolder folder;
+    writeBytes(folder / "Pfad.log", "/usr/bin/true\r\r\n");
+    auto read = readGamePath(folder.path());
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, "/usr/bin/true");
+    // What the dialog shows, OK stores.
+    EXPECT_TRUE(writeGamePath(folder.path(), read.value).ok());
+    writeBytes(folder / "Pfad.log", "/usr/bin/true\r");
+    EXPECT_EQ(readGamePath(folder.path()).value, "/usr/bin/true");
+
+    writeBytes(folder / "Pfad.log", "/usr/bin/\0true\r\n"s);
+    read = readGamePath(folder.path());
+    EXPECT_FALSE(read.ok());
+    EXPECT_NE(read.error.find("/usr/bin/\u2400true"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find("Nullzeichen"), std::string::npos) << read.error;
+}
+
 // --- the settings folder -----------------------------------------------------
 
+#ifndef _WIN32
 class EnvironmentVariable {
   public:
     explicit EnvironmentVariable(const char* name) : name_(name) {
@@ -493,8 +670,12 @@ class EnvironmentVariable {
     const char* name_;
     std::optional<std::string> old_;
 };
+#endif
 
 TEST(SettingsFolder, XdgConfigHomeOrTheHomeFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "XDG_CONFIG_HOME and HOME are POSIX's own";
+#else
     EnvironmentVariable xdg("XDG_CONFIG_HOME"), home("HOME");
     home.set("/home/kalle");
     xdg.set("/etc/konfig");
@@ -503,6 +684,69 @@ TEST(SettingsFolder, XdgConfigHomeOrTheHomeFolder) {
     EXPECT_EQ(defaultSettingsFolder(), std::filesystem::path("/home/kalle/.config/sarnhold"));
     xdg.set("relativ/konfig"); // only an absolute folder counts
     EXPECT_EQ(defaultSettingsFolder(), std::filesystem::path("/home/kalle/.config/sarnhold"));
+#endif
+}
+
+TEST(SettingsFolder, TheOldFolderOnlyWhereAllFiveFilesAreThereAndCanBeReplaced) {
+    TempFolder legacy, own;
+    const std::string_view names[] = {parametersFileName, parameterMarksFileName,
+                                      modFoldersFileName, modFolderMarksFileName, gamePathFileName};
+    EXPECT_EQ(chooseSettingsFolder(std::nullopt, own.path()), own.path());
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "no files yet";
+    for (std::size_t i = 0; i + 1 < std::size(names); ++i)
+        writeBytes(legacy / names[i], "//\r\n");
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "one missing";
+    writeBytes(legacy / gamePathFileName, "C:\\ArmA\\arma.exe\r\n");
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), legacy.path());
+    std::filesystem::permissions(legacy / modFoldersFileName,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "one read-only";
+}
+
+TEST(SettingsFolder, OnWindowsTheDriveRootOrTheRoamingApplicationData) {
+#ifndef _WIN32
+    GTEST_SKIP() << "drive letters and %APPDATA% are Windows' own";
+#else
+    const std::filesystem::path folder = defaultSettingsFolder();
+    if (folder == std::filesystem::path("C:/"))
+        GTEST_SKIP() << "this machine keeps the files of an earlier version in C:/";
+    const wchar_t* appData = ::_wgetenv(L"APPDATA");
+    ASSERT_NE(appData, nullptr);
+    EXPECT_EQ(folder, std::filesystem::path(appData) / "Sarnhold");
+#endif
+}
+
+TEST(SettingsFiles, ASaveReplacesExistingFilesAndNamesOutsideAsciiComeBack) {
+    // The second save replaces every file the first one made; on Windows a
+    // plain rename onto an existing file fails. And "Größe" must name the same
+    // folder entry on every system, whatever the ANSI code page.
+    TempFolder folder;
+    const std::filesystem::path settings =
+        folder.path() / platform::pathFromUtf8("Gr\u00F6\u00DFe");
+    const LauncherSettings first{{{"-nosplash", true}}, {{"@Alt", false}}, {}};
+    const LauncherSettings second{{{"-nosplash", false}, {"-world=empty", true}},
+                                  {{"@Gr\u00F6\u00DFe", true}, {"@ACE", false}},
+                                  {}};
+    ASSERT_TRUE(saveSettings(settings, first).ok());
+    ASSERT_TRUE(writeGamePath(settings, "C:\\Spiele\\Gr\u00F6\u00DFe\\arma.exe").ok());
+    const Status saved = saveSettings(settings, second);
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    ASSERT_TRUE(writeGamePath(settings, "C:\\Spiele\\ArmA Gr\u00F6\u00DFe\\arma.exe").ok());
+
+    EXPECT_EQ(readBytes(settings / modFoldersFileName), "//Modortner\r\n@Gr\xF6\xDF"
+                                                        "e\r\n@ACE\r\n");
+    EXPECT_EQ(readBytes(settings / gamePathFileName), "C:\\Spiele\\ArmA Gr\xF6\xDF"
+                                                      "e\\arma.exe\r\n");
+    const Result<LauncherSettings> loaded = loadSettings(settings);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value, second);
+    EXPECT_EQ(readGamePath(settings).value, "C:\\Spiele\\ArmA Gr\u00F6\u00DFe\\arma.exe");
+    EXPECT_EQ(
+        folderNames(settings),
+        "Pfad.log\nsettingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
 }
 
 // --- the list rules ----------------------------------------------------------

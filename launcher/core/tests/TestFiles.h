@@ -1,15 +1,38 @@
 #pragma once
 // Temporary folders and raw file access for the launcher core's tests.
 
+#include "launcher/core/LauncherSettings.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace launcher {
+
+// Entries shown readably when a test fails, with their bytes escaped.
+inline void PrintTo(const LauncherEntry& entry, std::ostream* out) {
+    *out << "{\"";
+    for (const char c : entry.text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            *out << c;
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            *out << "\\x" << digits[b >> 4] << digits[b & 15];
+        }
+    }
+    *out << "\", " << (entry.marked ? "marked" : "unmarked") << "}";
+}
+
+} // namespace launcher
 
 namespace launcher::testing {
 
@@ -18,13 +41,21 @@ namespace launcher::testing {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sarnhold-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
+        std::random_device seed;
+        std::mt19937 random(seed());
+        for (;;) {
+            path_ =
+                std::filesystem::temp_directory_path() / ("sarnhold-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_))
+                break;
+        }
     }
     ~TempFolder() {
         std::error_code ec;
+        // Windows removes no file marked read-only.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path_, ec);

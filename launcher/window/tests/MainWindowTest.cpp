@@ -462,6 +462,10 @@ TEST_F(MainWindowTest, SpeichernUndBeendenStoresTheChangesAndClosesEveryWindow) 
 }
 
 TEST_F(MainWindowTest, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEveryWindow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the game here is a shell script; on Windows the launcher core's tests "
+                    "start a recorder program";
+#endif
     // A stand-in for the game that writes its arguments, one a line.
     const std::filesystem::path game = folder.file("spiel");
     const std::filesystem::path written = folder.file("argumente");
@@ -577,8 +581,11 @@ class ModFolderSearch : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         game = QDir::cleanPath(QString::fromStdString(folder.file("ArmA").string()));
-        for (const char* name : {"AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions",
-                                 "Templates", "@ACE", "@Neu", "addons", "Mod.1.2", ".versteckt"})
+        // "addons" first: where names differing in case are one folder
+        // (Windows), that one keeps the small letters.
+        for (const char* name :
+             {"addons", "AddOns", "Campaigns", "Dta", "Keys", "Missions", "MPMissions", "Templates",
+              "@ACE", "@Neu", "Mod.1.2", ".versteckt"})
             ASSERT_TRUE(QDir(game).mkpath(name));
         for (const char* name : {"readme", "ArmA.exe"}) {
             QFile file(game + "/" + name);
@@ -638,6 +645,29 @@ TEST_F(ModFolderSearch, NamesTheFilesCannotHoldAreNamedInOneMessage) {
     EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("@Жук")));
 }
 
+TEST_F(ModFolderSearch, EachSkippedNameIsShownOnOneLineWithItsOwnReason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold neither line breaks nor bytes outside UTF-16";
+#endif
+    // Names a folder on Linux may have that the settings files cannot hold.
+    const std::filesystem::path gameFolder = game.toStdString();
+    for (const char* name : {"@kaputt\xFF", "zwei\nZeilen"})
+        ASSERT_TRUE(std::filesystem::create_directory(gameFolder / name));
+    open();
+    answer = game;
+    click("Command8");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const QString text = desktop.messages[0].text;
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(text.contains(QString::fromUtf8(
+        "\u201Ezwei\u240AZeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QString::fromUtf8("\u201E@kaputt\uFFFD\u201C: Der Name ist kein g\u00FCltiger Text")))
+        << text.toStdString();
+    EXPECT_EQ(text.count('\n'), 2) << text.toStdString();
+}
+
 TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
     std::vector<std::string> lines{"//Modortner"};
     for (int i = 1; i <= 997; ++i)
@@ -654,6 +684,16 @@ TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
     EXPECT_TRUE(desktop.messages[0].text.endsWith("999 Einträge. Diese Namen wurden nicht "
                                                   "aufgenommen:\naddons\nreadme"))
+        << desktop.messages[0].text.toStdString();
+}
+
+TEST_F(MainWindowTest, EntriesNoStartCanPassOnAreNamedWhenTheWindowOpens) {
+    folder.write("settingsarma.log", std::string("//ArmA Parameter\r\n-ok\r\n-a\0b\r\n", 29));
+    open();
+    EXPECT_EQ(texts(list("List1")).size(), 2);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("\u201E-a\u2400b\u201C")))
         << desktop.messages[0].text.toStdString();
 }
 

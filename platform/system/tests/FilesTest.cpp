@@ -16,6 +16,9 @@
 #include <clocale>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
@@ -238,6 +241,20 @@ TEST_F(ReplaceSet, AReadOnlyFileChangesNothingAndStaysReadOnly) {
     EXPECT_EQ(fs::status(target(1)).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
+TEST_F(ReplaceSet, CheckingAloneTellsWhatWouldFailAndChangesNothing) {
+    fs::remove(target(2));
+    fs::create_directory(target(2));
+    fs::permissions(target(1),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_TRUE(checkReplaceable(target(0)).ok());
+    EXPECT_TRUE(checkReplaceable(folder / "neu").ok());
+    EXPECT_EQ(checkReplaceable(target(1)).problem, ReplaceProblem::ReadOnlyFile);
+    EXPECT_EQ(checkReplaceable(target(2)).problem, ReplaceProblem::FolderInPlace);
+    EXPECT_EQ(checkReplaceable(folder / "fort" / "x").problem, ReplaceProblem::FolderMissing);
+    expectUnchanged();
+}
+
 TEST_F(ReplaceSet, AMissingFolderIsNamed) {
     std::vector<FileReplacement> files = set();
     files.push_back({folder / "fort" / "file3", "x"});
@@ -320,6 +337,27 @@ TEST_F(ReplaceSet, TheNewFileKeepsTheOldFilesPermissions) {
 #endif
 }
 
+// Windows' stand-in for a file that may not be read or replaced: another
+// program holds it open without sharing it.
+TEST_F(ReplaceSet, AFileHeldOpenWithoutSharingIsNamedAndChangesNothing) {
+#ifndef _WIN32
+    GTEST_SKIP() << "share modes of open files are Windows' own";
+#else
+    HANDLE held = ::CreateFileW(target(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const ReplaceResult result = replaceFiles(set());
+    const FileContent read = readWholeFile(target(1));
+    ::CloseHandle(held);
+    EXPECT_EQ(result.problem, ReplaceProblem::CheckFailed);
+    EXPECT_EQ(result.index, 1u);
+    EXPECT_EQ(germanReason(result), "Die Datei wird von einem anderen Programm verwendet");
+    EXPECT_EQ(read.state, FileState::Unreadable);
+    EXPECT_EQ(germanReason(read), "Die Datei wird von einem anderen Programm verwendet");
+    expectUnchanged();
+#endif
+}
+
 TEST(CreateFolders, MakesEveryMissingFolderAndAcceptsAnExistingOne) {
     TempFolder folder;
     EXPECT_FALSE(createFolders(folder / "a" / "b").failed());
@@ -345,6 +383,22 @@ TEST(ListFolder, FoldersAndFilesWithoutHiddenOnes) {
     std::vector<std::string> names = listed.names;
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"@ACE", "Grüße", "Mod.1", "readme"}));
+}
+
+TEST(ListFolder, EntriesMarkedHiddenOrSystemAreLeftOut) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the hidden and system attributes are Windows' own";
+#else
+    TempFolder folder;
+    for (const char* name : {"@Sichtbar", "@Versteckt", "@System"})
+        fs::create_directory(folder / name);
+    writeBytes(folder / "desktop", "x");
+    ::SetFileAttributesW((folder / "@Versteckt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ::SetFileAttributesW((folder / "@System").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    ::SetFileAttributesW((folder / "desktop").c_str(),
+                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    EXPECT_EQ(listFolder(folder.path()).names, (std::vector<std::string>{"@Sichtbar"}));
+#endif
 }
 
 TEST(ListFolder, LinksCountAsWhatTheyLeadToAndBrokenOnesAreLeftOut) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -29,7 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-const fs::path recorder = RECORDER_PATH;
+// With its drive on Windows, so it still names the recorder where a test
+// moves to a folder on another drive.
+const fs::path recorder = fs::absolute(RECORDER_PATH);
 
 // What the recorder wrote to `file`, once it has; nothing after 5 seconds.
 std::optional<std::string> awaitRecord(const fs::path& file) {
@@ -81,8 +84,38 @@ TEST_F(ProcessStartTest, EveryArgumentArrivesAsPlainText) {
     std::string expected;
     for (const std::string& argument : arguments)
         expected += argument + "\n";
+#ifdef _WIN32
+    // Windows hands over the command line: the program's C runtime splits it
+    // at blanks, so a text with blanks arrives as several plain arguments.
+    std::replace(expected.begin(), expected.end(), ' ', '\n');
+#endif
     EXPECT_EQ(got->substr(0, expected.size()), expected);
     EXPECT_FALSE(fs::exists(folder / "pwned"));
+}
+
+TEST_F(ProcessStartTest, WindowsFindsTheProgramAtTheFrontOfAnUnquotedCommandLine) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows' own search along the command line";
+#else
+    // Unquoted: Windows tries "...\Meine", then "...\Meine Spiele\arma.exe",
+    // and hands the whole command line, as built, to the program it found.
+    const fs::path game = folder / "Meine Spiele" / "arma.exe";
+    fs::create_directories(game.parent_path());
+    fs::copy_file(recorder, game);
+    ProcessStartRequest r;
+    r.commandLine = game.string() + " -nosplash -mod=@A $(touch pwned) ;id";
+    r.windowState = startHidden;
+    const ProcessStartResult result = startProcess(r);
+    ASSERT_TRUE(result.ok()) << germanReason(result.error);
+    // Everything after the path arrives word by word. (Whether the C runtime
+    // splits the unquoted path itself differs between Windows and Wine.)
+    const std::optional<std::string> got = awaitRecord(record);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->ends_with("\n-nosplash\n-mod=@A\n$(touch\npwned)\n;id\n") ||
+                *got == "-nosplash\n-mod=@A\n$(touch\npwned)\n;id\n")
+        << *got;
+    EXPECT_FALSE(fs::exists(folder / "pwned"));
+#endif
 }
 
 TEST_F(ProcessStartTest, AProgramThatCannotRunIsReportedWithItsReason) {
@@ -102,6 +135,7 @@ TEST_F(ProcessStartTest, AProgramThatCannotRunIsReportedWithItsReason) {
         SCOPED_TRACE(c.name);
         ProcessStartRequest r = request({"-x"});
         r.program = c.program;
+        r.commandLine = "\"" + c.program.string() + "\" -x";
         const ProcessStartResult result = startProcess(r);
         EXPECT_EQ(result.failure, StartFailure::Program);
         EXPECT_EQ(result.error.kind, c.kind);

@@ -7,11 +7,38 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <vector>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+// The arguments as UTF-8, as the C runtime splits the wide command line; the
+// narrow ones would be in the ANSI code page.
+std::vector<std::string> arguments(int argc, wchar_t** argv) {
+    std::vector<std::string> out;
+    for (int i = 1; i < argc; ++i) {
+        const int length =
+            ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(length), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), length, nullptr, nullptr);
+        argument.pop_back();
+        out.push_back(argument);
+    }
+    return out;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    const char* out = std::getenv("RECORDER_OUT");
+    if (!out)
+        return 2;
+    std::string text;
+    for (const std::string& argument : arguments(argc, argv))
+        text += argument + "\n";
+#else
 int main(int argc, char** argv) {
     const char* out = std::getenv("RECORDER_OUT");
     if (!out)
@@ -19,7 +46,6 @@ int main(int argc, char** argv) {
     std::string text;
     for (int i = 1; i < argc; ++i)
         text += std::string(argv[i]) + "\n";
-#ifndef _WIN32
     // Looked at before this program opens anything itself.
     std::string inherited;
     for (int fd = 3; fd < 1024; ++fd)

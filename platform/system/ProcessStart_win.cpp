@@ -1,0 +1,64 @@
+// Starting a program on Windows: CreateProcessW with the command line as the
+// caller built it, so Windows separates the program from its arguments as
+// for any other start, and the initial window state through STARTUPINFOW.
+
+#include "platform/system/ProcessStart.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+// UTF-8 to UTF-16; nothing when the text is not UTF-8 or holds a zero.
+bool wideFromUtf8(const std::string& utf8, std::wstring& wide) {
+    wide.clear();
+    if (utf8.empty())
+        return true;
+    if (utf8.find('\0') != std::string::npos)
+        return false;
+    const int size = static_cast<int>(utf8.size());
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide.resize(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
+    return true;
+}
+
+} // namespace
+
+ProcessStartResult startProcess(const ProcessStartRequest& request) {
+    ProcessStartResult result;
+    std::wstring commandLine;
+    if (!wideFromUtf8(request.commandLine, commandLine)) {
+        result.failure = StartFailure::Program;
+        result.error = systemError(ERROR_INVALID_PARAMETER);
+        return result;
+    }
+    // CreateProcessW may write into the command line: it gets its own copy.
+    std::wstring buffer = commandLine;
+    buffer.push_back(L'\0');
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(request.windowState);
+    PROCESS_INFORMATION process{};
+    // No application name: Windows takes the program from the command line.
+    const BOOL started = ::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE,
+                                          CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP,
+                                          nullptr, nullptr, &startup, &process);
+    if (!started) {
+        result.failure = StartFailure::Program;
+        result.error = lastSystemError();
+        return result;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return result;
+}
+
+} // namespace platform
