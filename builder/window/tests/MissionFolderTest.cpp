@@ -101,9 +101,13 @@ INSTANTIATE_TEST_SUITE_P(, RefusedStartTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MissionFolderTest, AFolderVellmarkCannotWriteIntoIsReportedAtStart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#else
     if (geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";
     }
+#endif
     QFile::setPermissions(mission.path(), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_NE(missionFolder::useArguments({mission.path()}), 0);
     QFile::setPermissions(mission.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
