@@ -188,7 +188,7 @@ std::string unstartableEntriesMessage(const LauncherSettings& settings) {
                 names += "\r\n" + germanQuoted(entry.text);
     if (names.empty())
         return {};
-    return "Diese Einträge enthalten ein Nullzeichen (\xE2\x90\x80) und können dem Spiel nicht "
+    return "Diese Einträge enthalten ein Nullzeichen (<NUL>) und können dem Spiel nicht "
            "übergeben werden; angehakt verhindern sie den Start. Bitte löschen und neu "
            "eingeben:" +
            names;
@@ -234,7 +234,7 @@ Result<std::string> readGamePath(const std::filesystem::path& folder) {
         if (result.value.find('\0') != std::string::npos)
             result.error = "Der Pfad " + germanQuoted(result.value) + " in der Datei " +
                            quotedPath(folder / gamePathFileName) +
-                           " enthält ein Nullzeichen (\xE2\x90\x80), mit dem kein Programm "
+                           " enthält ein Nullzeichen (<NUL>), mit dem kein Programm "
                            "starten kann. Bitte den Pfad zur ArmA.exe neu eingeben.";
     }
     return result;
