@@ -42,11 +42,12 @@ const std::string outOfMemory = "Es fehlt an Arbeitsspeicher.";
 // The entries of a list from the lines of its list file and its marks file.
 // The first line of each is its header and is not looked at; a mark is set
 // by exactly "1".
-std::vector<LauncherEntry> listFrom(const std::vector<std::string>& texts,
+std::vector<LauncherEntry> listFrom(std::vector<std::string>& texts,
                                     const std::vector<std::string>& marks) {
     std::vector<LauncherEntry> list;
+    list.reserve(texts.size());
     for (std::size_t line = 1; line < texts.size(); ++line)
-        list.push_back({texts[line], line < marks.size() && marks[line] == "1"});
+        list.push_back({std::move(texts[line]), line < marks.size() && marks[line] == "1"});
     return list;
 }
 
@@ -157,7 +158,9 @@ Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
                            " konnte nicht gelesen werden: " + platform::germanReason(content) + ".";
             return result;
         }
-        for (const std::string_view line : platform::splitLines(content.bytes))
+        const std::vector<std::string_view> lines = platform::splitLines(content.bytes);
+        result.value.reserve(lines.size());
+        for (const std::string_view line : lines)
             result.value.push_back(platform::fromWindows1252(line));
     } catch (const std::bad_alloc&) {
         result.value.clear();
@@ -203,7 +206,7 @@ std::string unstartableEntriesMessage(const LauncherSettings& settings) {
                 names += "\r\n" + germanQuoted(entry.text);
     if (names.empty())
         return {};
-    return "Diese Einträge enthalten ein Nullzeichen (\xE2\x90\x80) und können dem Spiel nicht "
+    return "Diese Einträge enthalten ein Nullzeichen (<NUL>) und können dem Spiel nicht "
            "übergeben werden; angehakt verhindern sie den Start. Bitte löschen und neu "
            "eingeben:" +
            names;
@@ -249,7 +252,7 @@ Result<std::string> readGamePath(const std::filesystem::path& folder) {
         if (result.value.find('\0') != std::string::npos)
             result.error = "Der Pfad " + germanQuoted(result.value) + " in der Datei " +
                            quotedPath(folder / gamePathFileName) +
-                           " enthält ein Nullzeichen (\xE2\x90\x80), mit dem kein Programm "
+                           " enthält ein Nullzeichen (<NUL>), mit dem kein Programm "
                            "starten kann. Bitte den Pfad zur ArmA.exe neu eingeben.";
     }
     return result;

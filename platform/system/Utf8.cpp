@@ -69,21 +69,30 @@ bool isValidUtf8(std::string_view text) {
 }
 
 std::string displayable(std::string_view text) {
+    static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::optional<char32_t> cp = decodeUtf8(text, pos);
-        if (!cp)
+        if (!cp) {
             appendUtf8(out, 0xFFFD);
-        else if (*cp < 0x20)
-            appendUtf8(out, 0x2400 + *cp); // the control pictures, in the same order
-        else if (*cp == 0x7F)
-            appendUtf8(out, 0x2421);
-        else if (*cp >= 0x80 && *cp < 0xA0)
-            appendUtf8(out, 0xFFFD); // C1 controls have no picture of their own
-        else
+        } else if (*cp == '\r' || *cp == '\n') {
+            appendUtf8(out, 0xB6); // the pilcrow, which every font has
+        } else if (*cp == '\t') {
+            appendUtf8(out, 0x2192);
+        } else if (*cp == 0) {
+            out += "<NUL>";
+        } else if (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0)) {
+            out += "<0x";
+            if (*cp > 0xFF)
+                out += '?';
+            out += digits[(*cp >> 4) & 15];
+            out += digits[*cp & 15];
+            out += '>';
+        } else {
             appendUtf8(out, *cp);
+        }
     }
     return out;
 }

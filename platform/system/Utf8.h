@@ -20,10 +20,11 @@ void appendUtf8(std::string& out, char32_t cp);
 // True when all of `text` is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
-// `text` made fit to show on one line in a message: every byte that is not
-// well-formed UTF-8 becomes U+FFFD, and every control character becomes its
-// visible picture (CR "␍", LF "␊", NUL "␀", tab "␉" and so on, from the
-// block U+2400), so a name with a line break stays on one line and shows it.
+// `text` made fit to show on one line in a message, with characters every
+// font has: every byte that is not well-formed UTF-8 becomes U+FFFD "�", a
+// line break (CR or LF) the pilcrow "¶", a tab "→", NUL "<NUL>" and every
+// other control character its number ("<0x1B>"). So a name with a line break
+// stays on one line and shows where the break is.
 std::string displayable(std::string_view text);
 
 } // namespace platform

@@ -96,10 +96,10 @@ TEST(FindModFolders, TheMessageGivesEachSkippedNameItsOwnReasonOnOneLine) {
               "speichern k\u00F6nnen:\r\n"
               "\u201E@\u65E5\u672C\u201C: Das Zeichen \u201E\u65E5\u201C (U+65E5) gibt es im "
               "Zeichensatz Windows-1252 der Einstellungsdateien nicht.\r\n"
-              "\u201Ezwei\u240AZeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.\r\n"
+              "\u201Ezwei\u00B6Zeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.\r\n"
               "\u201Ekaputt\uFFFD\u201C: Der Name ist kein g\u00FCltiger Text (seine Bytes sind "
               "kein UTF-8).\r\n"
-              "\u201E@\u03A9\u240D\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.");
+              "\u201E@\u03A9\u00B6\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.");
 }
 
 TEST(FindModFolders, AFolderThatCannotBeListedIsReported) {

@@ -289,8 +289,8 @@ TEST(LoadSettings, EntriesNoStartCanPassOnAreNamedAtLoad) {
     auto loaded = loadSettings(folder.path());
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     const std::string message = unstartableEntriesMessage(loaded.value);
-    EXPECT_NE(message.find("\u201E-a\u2400b\u201C"), std::string::npos) << message;
-    EXPECT_NE(message.find("\u201E@\u2400\u201C"), std::string::npos) << message;
+    EXPECT_NE(message.find("\u201E-a<NUL>b\u201C"), std::string::npos) << message;
+    EXPECT_NE(message.find("\u201E@<NUL>\u201C"), std::string::npos) << message;
     EXPECT_EQ(message.find("-ok"), std::string::npos) << message;
     EXPECT_EQ(unstartableEntriesMessage({{{"-ok", true}}, {{"@A", true}}, {}}), "");
 }
@@ -640,7 +640,7 @@ TEST(GamePath, AnyLineEndEndsThePathAndANulByteIsNamedAtOnce) {
     writeBytes(folder / "Pfad.log", "/usr/bin/\0true\r\n"s);
     read = readGamePath(folder.path());
     EXPECT_FALSE(read.ok());
-    EXPECT_NE(read.error.find("/usr/bin/\u2400true"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find("/usr/bin/<NUL>true"), std::string::npos) << read.error;
     EXPECT_NE(read.error.find("Nullzeichen"), std::string::npos) << read.error;
 }
 

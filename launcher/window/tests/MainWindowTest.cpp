@@ -660,7 +660,7 @@ TEST_F(ModFolderSearch, EachSkippedNameIsShownOnOneLineWithItsOwnReason) {
     const QString text = desktop.messages[0].text;
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
     EXPECT_TRUE(text.contains(QString::fromUtf8(
-        "\u201Ezwei\u240AZeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.")))
+        "\u201Ezwei\u00B6Zeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(
         QString::fromUtf8("\u201E@kaputt\uFFFD\u201C: Der Name ist kein g\u00FCltiger Text")))
@@ -693,7 +693,7 @@ TEST_F(MainWindowTest, EntriesNoStartCanPassOnAreNamedWhenTheWindowOpens) {
     EXPECT_EQ(texts(list("List1")).size(), 2);
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
-    EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("\u201E-a\u2400b\u201C")))
+    EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("\u201E-a<NUL>b\u201C")))
         << desktop.messages[0].text.toStdString();
 }
 

@@ -108,14 +108,12 @@ TEST(Utf8, DecodesWellFormedTextAndStepsOverBrokenBytesOneByOne) {
 }
 
 TEST(Utf8, DisplayableTextStaysOnOneLineAndShowsWhatItHolds) {
-    EXPECT_EQ(displayable("@Mod\r\nZwei"), "@Mod\xE2\x90\x8D\xE2\x90\x8AZwei"); // ␍␊
-    EXPECT_EQ(displayable(std::string("a\0b\tc", 5)), "a\xE2\x90\x80"
-                                                      "b\xE2\x90\x89"
-                                                      "c");
+    EXPECT_EQ(displayable("@Mod\r\nZwei"), "@Mod\u00B6\u00B6Zwei");
+    EXPECT_EQ(displayable(std::string("a\0b\tc\x1B\x7F", 7)), "a<NUL>b\u2192c<0x1B><0x7F>");
+    EXPECT_EQ(displayable("\xC2\x81"), "<0x81>");
     EXPECT_EQ(displayable("Gr\xFC\xDF"
                           "e"),
-              "Gr\xEF\xBF\xBD\xEF\xBF\xBD"
-              "e"); // two U+FFFD
+              "Gr\uFFFD\uFFFDe");
     EXPECT_EQ(displayable("Grüße „x“"), "Grüße „x“");
 }
 
