@@ -207,6 +207,9 @@ struct WriteCase {
     MissionKind kind;
     const char* button;
     const char* golden;
+
+    // GoogleTest names a failing case by this, not by the struct's raw bytes.
+    friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WriteButtonTest : public MainWindowTest, public ::testing::WithParamInterface<WriteCase> {};
