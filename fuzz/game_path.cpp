@@ -1,0 +1,35 @@
+// The game path file, as bytes from a file: the path read from it must be
+// written back, read back unchanged, and written again to the same bytes.
+
+#include "FuzzSupport.h"
+
+#include "launcher/core/LauncherSettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace launcher;
+    static fuzz::ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.fresh();
+    const std::filesystem::path file = folder / gamePathFileName;
+    fuzz::writeBytes(file, std::string_view(reinterpret_cast<const char*>(data), size));
+
+    const Result<std::string> first = readGamePath(folder);
+    fuzz::check(first.ok(), "an ordinary path file reads", first.error);
+    const std::string& path = first.value;
+    fuzz::check(path.find_first_of("\r\n") == std::string::npos, "a path read holds no line break",
+                fuzz::shown(path));
+
+    const Status written = writeGamePath(folder, path);
+    fuzz::check(written.ok(), "every path read can be written back",
+                written.error + "\n" + fuzz::shown(path));
+    const std::string bytes = fuzz::readBytes(file);
+    const auto expected = toWindows1252(path);
+    fuzz::check(expected && bytes == *expected + "\r\n",
+                "the path file is the path in Windows-1252 and one CR LF", fuzz::shown(bytes));
+
+    const Result<std::string> second = readGamePath(folder);
+    fuzz::check(second.ok() && second.value == path, "a written path reads back unchanged",
+                fuzz::shown(path) + " came back as " + fuzz::shown(second.value));
+    fuzz::check(writeGamePath(folder, second.value).ok() && fuzz::readBytes(file) == bytes,
+                "writing the path again gives the same bytes");
+    return 0;
+}

@@ -1,0 +1,48 @@
+// Text to Windows-1252, in both cores. Input: the text, meant as UTF-8 and
+// often not. Each conversion must agree with iconv on which texts it takes
+// and on their bytes, and converting the bytes back must give the text.
+// The launcher also keeps the five control characters that stand for the
+// code page's unassigned bytes, so its files read back byte for byte.
+
+#include "CodePage.h"
+
+#include "builder/core/Windows1252.h"
+#include "launcher/core/LauncherSettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    const auto reference = fuzz::referenceToWindows1252(text);
+    const builder::Windows1252Text builder = builder::toWindows1252(text);
+    fuzz::check(builder.ok == reference.has_value(),
+                "the builder takes exactly the texts Windows-1252 can hold", fuzz::shown(text));
+    if (builder.ok) {
+        fuzz::check(builder.bytes == *reference, "the builder writes the code page's bytes",
+                    fuzz::shown(text) + " -> " + fuzz::shown(builder.bytes));
+        fuzz::check(builder::fromWindows1252(builder.bytes) == text,
+                    "builder: text to Windows-1252 and back is the same text", fuzz::shown(text));
+    } else {
+        fuzz::check(builder.failedAt < text.size(), "a refused text names where it fails",
+                    fuzz::shown(text));
+        fuzz::check(builder.failedChar.empty() ||
+                        text.substr(builder.failedAt, builder.failedChar.size()) ==
+                            builder.failedChar,
+                    "the refused character is the one at the place named", fuzz::shown(text));
+    }
+
+    const auto launcherReference = fuzz::referenceToWindows1252KeepingControls(text);
+    const auto launcher = launcher::toWindows1252(text);
+    fuzz::check(launcher.has_value() == launcherReference.has_value(),
+                "the launcher takes exactly the texts its files can hold", fuzz::shown(text));
+    if (launcher) {
+        fuzz::check(*launcher == *launcherReference, "the launcher writes the code page's bytes",
+                    fuzz::shown(text) + " -> " + fuzz::shown(*launcher));
+        fuzz::check(launcher::fromWindows1252(*launcher) == text,
+                    "launcher: text to Windows-1252 and back is the same text", fuzz::shown(text));
+    }
+    const bool lineBreak = text.find_first_of("\r\n") != std::string_view::npos;
+    fuzz::check(launcher::isStorableText(text) == (launcher.has_value() && !lineBreak),
+                "a text is storable exactly when it converts and holds no line break",
+                fuzz::shown(text));
+    return 0;
+}
