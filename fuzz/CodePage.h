@@ -32,9 +32,17 @@ inline std::optional<std::string> iconvConvert(const char* to, const char* from,
 }
 
 // UTF-8 to Windows-1252 by iconv; nothing when a character has no byte or
-// the text is not valid UTF-8.
+// the text is not valid UTF-8. iconv drops the tag characters (U+E0000 to
+// U+E007F) without a word; a text that loses a character this way is one
+// the code page cannot hold.
 inline std::optional<std::string> referenceToWindows1252(std::string_view utf8) {
-    return iconvConvert("WINDOWS-1252", "UTF-8", utf8);
+    auto bytes = iconvConvert("WINDOWS-1252", "UTF-8", utf8);
+    std::size_t characters = 0;
+    for (const char c : utf8)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (bytes && bytes->size() != characters)
+        return std::nullopt;
+    return bytes;
 }
 
 // Windows-1252 to UTF-8 by iconv; nothing when a byte has no character.

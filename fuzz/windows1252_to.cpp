@@ -9,8 +9,50 @@
 #include "builder/core/Windows1252.h"
 #include "launcher/core/LauncherSettings.h"
 
+namespace {
+
+void checkText(std::string_view text);
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+// Every character of the first plane (the code page takes none beyond it) on
+// its own first: a fuzzer seldom hits the one code point
+// whose table entry is wrong.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        if (c < 0xD800 || c > 0xDFFF)
+            checkText(utf8Of(c));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkText(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
+
+namespace {
+
+void checkText(std::string_view text) {
 
     const auto reference = fuzz::referenceToWindows1252(text);
     const builder::Windows1252Text builder = builder::toWindows1252(text);
@@ -44,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(launcher::isStorableText(text) == (launcher.has_value() && !lineBreak),
                 "a text is storable exactly when it converts and holds no line break",
                 fuzz::shown(text));
-    return 0;
 }
+
+} // namespace
