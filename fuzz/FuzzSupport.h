@@ -55,13 +55,17 @@ inline std::string shown(const std::vector<std::string>& texts) {
     return out + "]";
 }
 
-// One empty folder per process under the system's temporary folder, emptied
-// for every input and removed when the run ends.
+// One empty folder per process, emptied for every input and removed when the
+// run ends. It lives in memory (/dev/shm) where the system has that, since the
+// savers flush every file to disk and a disk would slow each input down.
 class ScratchFolder {
   public:
     ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kelvoran-fuzz-XXXXXX").string();
+        std::error_code error;
+        const std::filesystem::path parent = std::filesystem::is_directory("/dev/shm", error)
+                                                 ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "kelvoran-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             fail("a scratch folder can be made");
         path_ = pattern;
