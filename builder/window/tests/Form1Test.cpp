@@ -378,6 +378,8 @@ struct ErrorCase {
     int combo;         // drop-down to type into, or 0
     const char* typed; // into the drop-down, or into Text1 when combo is 0
     bool readOnlyFolder;
+
+    friend void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // A folder where description.ext should go: no user, root included, can
