@@ -3,8 +3,11 @@
 #include "builder/core/Catalogue.h"
 #include "builder/core/MessageText.h"
 #include "builder/core/NumberText.h"
-#include "builder/core/ReplaceFile.h"
-#include "builder/core/Windows1252.h"
+
+#include "platform/system/FileReplace.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Utf8.h"
+#include "platform/system/Windows1252.h"
 
 #include <cstdio>
 #include <optional>
@@ -45,10 +48,14 @@ std::string codePointOf(std::string_view utf8Char) {
 // not break its line structure.
 std::optional<Error> checkText(std::string_view text, std::string_view fieldName) {
     bool plainAscii = true;
-    for (const char ch : text) {
-        const unsigned char b = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
         plainAscii = plainAscii && b < 0x80;
-        if (b < 0x20 || b == 0x7F)
+        // The C1 controls U+0080 to U+009F have bytes in the code page too,
+        // but no more place in the file than the others.
+        const bool c1Control =
+            b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (b < 0x20 || b == 0x7F || c1Control)
             return Error{"Das Feld " + germanQuoted(fieldName) +
                          " enthält ein Steuerzeichen (etwa einen Zeilenumbruch oder Tabulator), "
                          "das in " +
@@ -56,7 +63,7 @@ std::optional<Error> checkText(std::string_view text, std::string_view fieldName
     }
     if (plainAscii)
         return std::nullopt;
-    const Windows1252Text converted = toWindows1252(text);
+    const platform::Windows1252Text converted = platform::toWindows1252(text);
     if (converted.ok)
         return std::nullopt;
     if (converted.failedChar.empty())
@@ -219,6 +226,19 @@ Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
     return std::move(c.text());
 }
 
+// Replaces description.ext in `folder` (the current one when empty) whole or
+// not at all.
+Status writeWhole(const std::filesystem::path& folder, std::string_view bytes) {
+    const std::filesystem::path shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
+    const platform::ReplaceResult replaced = platform::replaceFile(shownFolder / kFileName, bytes);
+    if (replaced.ok())
+        return {};
+    return Error{germanQuoted(kFileName) + " konnte nicht in " +
+                 germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
+                 " geschrieben werden: " + platform::germanReason(replaced) +
+                 ".\r\nDie bisherige Datei ist unverändert."};
+}
+
 const Error kOutOfMemory{"Nicht genug Arbeitsspeicher, um " + std::string(kFileName) +
                          " zusammenzustellen."};
 
@@ -249,10 +269,10 @@ Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
         Result<std::string> text = compose(settings, kind);
         if (!text)
             return text.error();
-        const Windows1252Text bytes = toWindows1252(text.value());
+        const platform::Windows1252Text bytes = platform::toWindows1252(text.value());
         if (!bytes.ok) // every input was checked while composing
             return Error{std::string(kFileName) + " konnte nicht umgewandelt werden."};
-        return replaceFile(workingDirectory / kFileName, bytes.bytes);
+        return writeWhole(workingDirectory, bytes.bytes);
     } catch (...) {
         return kOutOfMemory;
     }

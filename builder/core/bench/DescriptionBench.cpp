@@ -4,7 +4,8 @@
 
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Description.h"
-#include "builder/core/Windows1252.h"
+
+#include "platform/system/Windows1252.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +72,7 @@ BENCHMARK(BM_WriteDescriptionFile)->UseRealTime();
 void BM_BaselinePlainWrite(benchmark::State& state) {
     const auto text =
         builder::composeDescription(fullSettings(), builder::MissionKind::Multiplayer);
-    const std::string bytes = builder::toWindows1252(text.value()).bytes;
+    const std::string bytes = platform::toWindows1252(text.value()).bytes;
     const fs::path target = benchDir() / "baseline.ext";
     for (auto _ : state) {
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -1,6 +1,6 @@
 #include "builder/core/Description.h"
 #include "builder/core/Catalogue.h"
-#include "builder/core/Windows1252.h"
+#include "platform/system/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ std::string composedBytes(const MissionSettings& s, MissionKind kind) {
     const Result<std::string> text = composeDescription(s, kind);
     if (!text)
         return "error: " + text.error().message;
-    return toWindows1252(text.value()).bytes;
+    return platform::toWindows1252(text.value()).bytes;
 }
 
 // A fresh folder to write into, removed afterwards.
@@ -324,6 +324,10 @@ TEST_F(DescriptionFileTest, InputErrorsNameTheFieldAndWriteNothing) {
          [](MissionSettings& s) { s.gameType = "Coop\r\nrespawn = 5"; },
          "Das Feld „Beschreibung (Typ der Mission)“ enthält ein Steuerzeichen (etwa einen "
          "Zeilenumbruch oder Tabulator), das in description.ext nicht stehen kann."},
+        {"a C1 control, though the code page has its byte", MissionKind::Singleplayer,
+         [](MissionSettings& s) { s.onLoadMission = "a\xC2\x81"; },
+         "Das Feld „Missions Text“ enthält ein Steuerzeichen (etwa einen Zeilenumbruch oder "
+         "Tabulator), das in description.ext nicht stehen kann."},
         {"broken UTF-8", MissionKind::Singleplayer,
          [](MissionSettings& s) { s.onLoadIntro = "\xC3"; },
          "Das Feld „Intro Text“ enthält ungültige Zeichen."},
@@ -393,7 +397,8 @@ TEST_F(DescriptionFileTest, UnwritableFolderKeepsTheOldFile) {
     const std::string message = writeAsUnprivileged(
         [&] { return writeDescriptionFile(s, MissionKind::Singleplayer, dir); });
     EXPECT_EQ(message, "„description.ext“ konnte nicht in „" + dir_.string() +
-                           "“ geschrieben werden: Zugriff verweigert (keine Schreibberechtigung)."
+                           "“ geschrieben werden: Zugriff verweigert (keine Schreibberechtigung im "
+                           "Ordner)."
                            "\r\nDie bisherige Datei ist unverändert.");
     EXPECT_EQ(readBytes(file()), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"description.ext"});
@@ -410,7 +415,7 @@ TEST_F(DescriptionFileTest, ReadOnlyFileIsNotReplaced) {
     const std::string message = writeAsUnprivileged(
         [&] { return writeDescriptionFile(s, MissionKind::Singleplayer, dir); });
     EXPECT_EQ(message, "„description.ext“ konnte nicht in „" + dir_.string() +
-                           "“ geschrieben werden: Zugriff verweigert (keine Schreibberechtigung)."
+                           "“ geschrieben werden: Die Datei ist schreibgeschützt."
                            "\r\nDie bisherige Datei ist unverändert.");
     EXPECT_EQ(readBytes(file()), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"description.ext"});

@@ -1,0 +1,29 @@
+#include "platform/system/UserFolders.h"
+
+#include <cstdlib>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::filesystem::path userSettingsFolder() {
+    // Only an absolute XDG_CONFIG_HOME counts; a relative one would depend on
+    // the folder the program was started from.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return std::filesystem::path(config);
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+            home = user->pw_dir;
+    }
+    if (home && *home)
+        return std::filesystem::path(home) / ".config";
+    return std::filesystem::path(".config");
+}
+
+std::optional<std::filesystem::path> legacySettingsFolder() {
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,185 @@
+// Starting a program for real: a small recorder stands in for the game.
+
+#include "platform/system/ProcessStart.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#ifndef _WIN32
+#include <cstddef>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+const fs::path recorder = RECORDER_PATH;
+
+// What the recorder wrote to `file`, once it has; nothing after 5 seconds.
+std::optional<std::string> awaitRecord(const fs::path& file) {
+    for (int i = 0; i < 500; ++i) {
+        if (fs::exists(file))
+            return testing::readBytes(file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+class ProcessStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        record = folder / "record.txt";
+#ifdef _WIN32
+        _putenv_s("RECORDER_OUT", record.string().c_str());
+#else
+        ::setenv("RECORDER_OUT", record.c_str(), 1);
+        ::setenv("RECORDER_SESSION", std::to_string(::getsid(0)).c_str(), 1);
+#endif
+    }
+    ProcessStartRequest request(std::vector<std::string> arguments) const {
+        ProcessStartRequest r;
+        r.program = recorder;
+        r.arguments = std::move(arguments);
+        r.commandLine = "\"" + recorder.string() + "\"";
+        for (const std::string& argument : r.arguments)
+            r.commandLine += " " + argument;
+        r.windowState = startHidden;
+        return r;
+    }
+
+    TempFolder folder;
+    fs::path record;
+};
+
+TEST_F(ProcessStartTest, EveryArgumentArrivesAsPlainText) {
+    // Nothing here may reach a shell: each text arrives as it is.
+    const std::vector<std::string> arguments{"-nosplash",  "-mod=@Grüße", "$(touch pwned)",
+                                             "; rm -rf x", "`id`",        "a|b&c>d"};
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.path());
+    const ProcessStartResult result = startProcess(request(arguments));
+    ASSERT_TRUE(result.ok()) << germanReason(result.error);
+    const std::optional<std::string> got = awaitRecord(record);
+    fs::current_path(before);
+    ASSERT_TRUE(got);
+    std::string expected;
+    for (const std::string& argument : arguments)
+        expected += argument + "\n";
+    EXPECT_EQ(got->substr(0, expected.size()), expected);
+    EXPECT_FALSE(fs::exists(folder / "pwned"));
+}
+
+TEST_F(ProcessStartTest, AProgramThatCannotRunIsReportedWithItsReason) {
+    testing::writeBytes(folder / "kein-programm", "nur Text");
+    struct Case {
+        const char* name;
+        fs::path program;
+        ErrorKind kind;
+    };
+    const Case cases[] = {
+        {"missing", folder / "fehlt", ErrorKind::Missing},
+#ifndef _WIN32
+        {"not executable", folder / "kein-programm", ErrorKind::NoPermission},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessStartRequest r = request({"-x"});
+        r.program = c.program;
+        const ProcessStartResult result = startProcess(r);
+        EXPECT_EQ(result.failure, StartFailure::Program);
+        EXPECT_EQ(result.error.kind, c.kind);
+    }
+}
+
+TEST_F(ProcessStartTest, TheProgramRunsInASessionOfItsOwnWithoutTheCallersFiles) {
+    POSIX_ONLY("sessions and inherited descriptors");
+#ifndef _WIN32
+    // A descriptor the caller left open for its children by mistake.
+    const int leaked = ::open(recorder.c_str(), O_RDONLY);
+    ASSERT_GE(leaked, 3);
+    const ProcessStartResult result = startProcess(request({"-a"}));
+    ::close(leaked);
+    ASSERT_TRUE(result.ok()) << germanReason(result.error);
+    EXPECT_EQ(awaitRecord(record), "-a\nfds:\nsession: own\n");
+#endif
+}
+
+TEST_F(ProcessStartTest, WithoutTheCallToCloseAllFilesTheyAreClosedOneByOne) {
+    POSIX_ONLY("seccomp, to take away close_range as Linux before 5.11 lacks it");
+#ifndef _WIN32
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // From here on close_range fails as on a kernel without it.
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(77);
+        if (::syscall(__NR_close_range, 1000, 1000, 0) == 0 || errno != ENOSYS)
+            ::_exit(78);
+        const int leaked = ::open(recorder.c_str(), O_RDONLY);
+        const int leakedHigh = ::fcntl(leaked, F_DUPFD, 200);
+        if (leaked < 3 || leakedHigh < 200)
+            ::_exit(79);
+        ::_exit(startProcess(request({"-b"})).ok() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "this system allows no seccomp filter";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(awaitRecord(record), "-b\nfds:\nsession: own\n");
+#endif
+}
+
+TEST_F(ProcessStartTest, AWindowsProgramStartsThroughWineFromThePath) {
+    POSIX_ONLY("wine stands in for Windows on other systems");
+#ifndef _WIN32
+    // A ".exe" this system cannot run itself, and a wine that is the recorder.
+    const fs::path game = folder / "Spiel Ordner" / "ArmA.exe";
+    testing::writeBytes(game, "MZ nicht für Linux");
+    fs::permissions(game, fs::perms::owner_all);
+    fs::create_directory(folder / "bin");
+    fs::create_symlink(recorder, folder / "bin" / "wine");
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    ProcessStartRequest r = request({"-nosplash", "-mod=@A"});
+    r.program = game;
+    ::setenv("PATH", (folder / "bin").c_str(), 1);
+    ProcessStartResult result = startProcess(r);
+    EXPECT_TRUE(result.ok()) << germanReason(result.error);
+    EXPECT_EQ(awaitRecord(record), game.string() + "\n-nosplash\n-mod=@A\nfds:\nsession: own\n");
+
+    ::setenv("PATH", (folder / "leer").c_str(), 1);
+    result = startProcess(r);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(result.failure, StartFailure::NoInterpreter);
+#endif
+}
+
+} // namespace
+} // namespace platform

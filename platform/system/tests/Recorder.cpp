@@ -1,0 +1,41 @@
+// A stand-in for the game: writes the arguments it received, one per line,
+// and on POSIX systems the descriptors it inherited beyond 0, 1 and 2 and
+// whether it leads a session of its own, to the file named by RECORDER_OUT.
+// The file appears whole, under its name, only once everything is in it.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+int main(int argc, char** argv) {
+    const char* out = std::getenv("RECORDER_OUT");
+    if (!out)
+        return 2;
+    std::string text;
+    for (int i = 1; i < argc; ++i)
+        text += std::string(argv[i]) + "\n";
+#ifndef _WIN32
+    // Looked at before this program opens anything itself.
+    std::string inherited;
+    for (int fd = 3; fd < 1024; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            inherited += " " + std::to_string(fd);
+    text += "fds:" + inherited + "\n";
+    // The caller's session, from RECORDER_SESSION, is not the program's.
+    const char* callers = std::getenv("RECORDER_SESSION");
+    const bool shared = callers && std::to_string(::getsid(0)) == callers;
+    text += shared ? "session: shared\n" : "session: own\n";
+#endif
+    const std::string part = std::string(out) + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file)
+        return 3;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return std::rename(part.c_str(), out) == 0 ? 0 : 4;
+}

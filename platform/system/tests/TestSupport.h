@@ -1,0 +1,98 @@
+#pragma once
+// Temporary folders and raw file access for the foundation's tests, written
+// for every system the foundation runs on.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Marks a case that needs what only POSIX systems have (file modes, another
+// user, FIFOs, resource limits): it is skipped on Windows.
+#ifdef _WIN32
+#define POSIX_ONLY(why) GTEST_SKIP() << "nur auf POSIX-Systemen: " << why
+#else
+#define POSIX_ONLY(why) (void)0
+#endif
+
+namespace platform::testing {
+
+// A fresh folder under the system's temporary folder, removed with all its
+// contents when the test ends.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::random_device seed;
+        std::mt19937 random(seed());
+        for (;;) {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("platform-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_))
+                break;
+        }
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names in a folder, sorted and joined by "/", for checking that nothing
+// was left behind.
+inline std::string folderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : "/") + name;
+    return joined;
+}
+
+// The bytes of a text as C escapes, to show which case failed.
+inline std::string escaped(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && b != '\\') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += digits[b >> 4];
+            out += digits[b & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace platform::testing
