@@ -11,21 +11,23 @@
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
 #include "builder/core/NumberText.h"
-#include "builder/core/Windows1252.h"
+#include "platform/system/Windows1252.h"
 
 namespace {
 
 using namespace builder;
 
-// A written text fits the file when it holds no control character and every
-// character has a Windows-1252 byte.
+// A written text fits the file when it holds no control character (C0, DEL
+// or C1) and every character has a Windows-1252 byte.
 bool fits(std::string_view text) {
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x20 || b == 0x7F)
             return false;
+        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return false;
     }
-    return toWindows1252(text).ok;
+    return platform::toWindows1252(text).ok;
 }
 
 bool reads(std::string_view count) {
@@ -128,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (countOf(text, "\r\nOnloadintro = \"") == 1) == !mp,
                 "each variant holds its own blocks and nothing of the other's");
 
-    fuzz::check(fuzz::readBytes(file) == toWindows1252(text).bytes,
+    fuzz::check(fuzz::readBytes(file) == platform::toWindows1252(text).bytes,
                 "the file holds the text in Windows-1252");
     return 0;
 }

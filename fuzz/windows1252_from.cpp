@@ -1,13 +1,13 @@
-// Windows-1252 to text, in both cores. Input: bytes from a file. Every byte
-// becomes one character, the one iconv gives where the code page has one;
-// converting the text back gives the bytes again. The builder shows the
-// five unassigned bytes as U+FFFD, the launcher keeps them as the control
-// characters of the same number.
+// Windows-1252 to text: the foundation's conversion and the launcher's.
+// Input: bytes from a file. Every byte becomes one character, the one iconv
+// gives where the code page has one and the control character of the same
+// number for the five unassigned bytes; converting the text back gives the
+// bytes again.
 
 #include "CodePage.h"
 
-#include "builder/core/Windows1252.h"
 #include "launcher/core/LauncherSettings.h"
+#include "platform/system/Windows1252.h"
 
 #include <algorithm>
 
@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return fuzz::isUnassigned(static_cast<unsigned char>(c));
     });
 
-    for (const bool isBuilder : {true, false}) {
+    for (const bool isFoundation : {true, false}) {
         const std::string text =
-            isBuilder ? builder::fromWindows1252(bytes) : launcher::fromWindows1252(bytes);
-        const std::string who = isBuilder ? "builder: " : "launcher: ";
+            isFoundation ? platform::fromWindows1252(bytes) : launcher::fromWindows1252(bytes);
+        const std::string who = isFoundation ? "foundation: " : "launcher: ";
         fuzz::check(fuzz::isUtf8(text), who + "the text read is valid UTF-8", fuzz::shown(bytes));
         fuzz::check(characters(text) == bytes.size(), who + "every byte becomes one character",
                     fuzz::shown(bytes) + " -> " + fuzz::shown(text));
@@ -40,16 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         who + "every byte reads as in the code page",
                         fuzz::shown(bytes) + " -> " + fuzz::shown(text));
         }
-        if (isBuilder) {
-            const builder::Windows1252Text back = builder::toWindows1252(text);
-            fuzz::check(unassigned ? !back.ok : back.ok && back.bytes == bytes,
-                        who + "bytes to text and back are the same bytes, unless unassigned",
-                        fuzz::shown(bytes));
-        } else {
-            const auto back = launcher::toWindows1252(text);
-            fuzz::check(back && *back == bytes, who + "bytes to text and back are the same bytes",
-                        fuzz::shown(bytes));
-        }
+        const auto back = isFoundation
+                              ? std::optional<std::string>(platform::toWindows1252(text).bytes)
+                              : launcher::toWindows1252(text);
+        fuzz::check(back && *back == bytes, who + "bytes to text and back are the same bytes",
+                    fuzz::shown(bytes));
     }
     return 0;
 }
