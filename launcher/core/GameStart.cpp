@@ -2,124 +2,27 @@
 
 #include "launcher/core/Text.h"
 
-#include <cctype>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
+#include "platform/system/Paths.h"
+#include "platform/system/ProcessStart.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <new>
+#include <system_error>
 
 namespace launcher {
 
 namespace {
 
 using detail::germanQuoted;
-using detail::reason;
+using detail::quotedPath;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// True when the UTF-8 `path` names an existing file (or a link to one).
 bool isExistingFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool endsWithExe(std::string_view program) {
-    if (program.size() < 4)
-        return false;
-    std::string_view tail = program.substr(program.size() - 4);
-    for (std::size_t i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != ".exe"[i])
-            return false;
-    return true;
-}
-
-// `wine` as the first executable file of that name along PATH, or "".
-std::string findWine() {
-    const char* path = std::getenv("PATH");
-    if (!path || !*path)
-        return {};
-    std::string_view rest = path;
-    for (;;) {
-        const std::size_t colon = rest.find(':');
-        std::string folder(rest.substr(0, colon));
-        if (folder.empty())
-            folder = ".";
-        std::string candidate = folder + "/wine";
-        if (isExistingFile(candidate) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (colon == std::string_view::npos)
-            return {};
-        rest.remove_prefix(colon + 1);
-    }
-}
-
-// What the started child reports through the pipe when it cannot run the program.
-enum class ChildStage : int { Session = 1, Fork, Program, NoWine, Wine };
-
-struct ChildReport {
-    ChildStage stage;
-    int error;
-};
-
-// Between fork and exec only calls that are safe in a child of a threaded
-// process are made; everything is prepared before.
-[[noreturn]] void runChild(int reportFd, const char* program, char* const* argv, const char* wine,
-                           char* const* wineArgv, bool windowsProgram) {
-    const auto report = [&](ChildStage stage, int error) {
-        ChildReport message{stage, error};
-        ssize_t put;
-        do {
-            put = ::write(reportFd, &message, sizeof message);
-        } while (put < 0 && errno == EINTR);
-        ::_exit(127);
-    };
-    // A session of its own: the game neither ends with the launcher nor
-    // receives the signals of the launcher's terminal.
-    if (::setsid() < 0)
-        report(ChildStage::Session, errno);
-    const pid_t grandchild = ::fork();
-    if (grandchild < 0)
-        report(ChildStage::Fork, errno);
-    if (grandchild > 0)
-        ::_exit(0); // the game is handed to the system, which reaps it
-    // The game starts with the system's signal defaults, not the launcher's
-    // handlers and blocked signals; handlers go first so none runs here.
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    ::sigemptyset(&standard.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::sigaction(signal, &standard, nullptr);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Descriptors the launcher holds stay with the launcher.
-    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-
-    ::execv(program, argv);
-    const int error = errno;
-    if (windowsProgram && (error == ENOEXEC || error == EACCES)) {
-        if (!wine)
-            report(ChildStage::NoWine, error);
-        ::execv(wine, wineArgv);
-        report(ChildStage::Wine, errno);
-    }
-    report(ChildStage::Program, error);
-    ::_exit(127);
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    out.reserve(texts.size() + 1);
-    for (std::string& text : texts)
-        out.push_back(text.data());
-    out.push_back(nullptr);
-    return out;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(platform::pathFromUtf8(path), ec);
 }
 
 std::string startFailure(std::string_view detail) {
@@ -184,7 +87,6 @@ std::vector<std::string> splitArguments(std::string_view text) {
 }
 
 Status startProgram(const std::string& commandLine, int windowState) {
-    (void)windowState; // no initial window state to give on this system
     try {
         if (commandLine.find('\0') != std::string::npos)
             return {startFailure("Die Befehlszeile enthält ein Nullzeichen.")};
@@ -222,66 +124,32 @@ Status startProgram(const std::string& commandLine, int windowState) {
                                      "prüfen.")};
         }
 
-        std::vector<std::string> arguments = splitArguments(rest);
-        std::vector<std::string> direct{program};
-        direct.insert(direct.end(), arguments.begin(), arguments.end());
-        std::vector<char*> directArgv = pointers(direct);
-        const bool windowsProgram = endsWithExe(program);
-        std::string wine = windowsProgram ? findWine() : std::string();
-        std::vector<std::string> throughWine{"wine", program};
-        throughWine.insert(throughWine.end(), arguments.begin(), arguments.end());
-        std::vector<char*> wineArgv = pointers(throughWine);
-
-        int report[2];
-        if (::pipe2(report, O_CLOEXEC) != 0)
-            return {startFailure(reason(errno))};
-        const pid_t child = ::fork();
-        if (child < 0) {
-            const int error = errno;
-            ::close(report[0]);
-            ::close(report[1]);
-            return {startFailure(reason(error))};
-        }
-        if (child == 0) {
-            ::close(report[0]);
-            runChild(report[1], program.c_str(), directArgv.data(),
-                     wine.empty() ? nullptr : wine.c_str(), wineArgv.data(), windowsProgram);
-        }
-        ::close(report[1]);
-        int childStatus = 0;
-        while (::waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
-        }
-        // The pipe closes without a word when the program's exec succeeded.
-        ChildReport message{};
-        std::size_t got = 0;
-        while (got < sizeof message) {
-            const ssize_t n =
-                ::read(report[0], reinterpret_cast<char*>(&message) + got, sizeof message - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(report[0]);
-        if (got < sizeof message)
+        platform::ProcessStartRequest request;
+        request.program = platform::pathFromUtf8(program);
+        request.arguments = splitArguments(rest);
+        request.commandLine = commandLine;
+        request.windowState = windowState;
+        const platform::ProcessStartResult started = platform::startProcess(request);
+        const std::string why = platform::germanReason(started.error) + ".";
+        switch (started.failure) {
+        case platform::StartFailure::None:
             return {};
-        switch (message.stage) {
-        case ChildStage::NoWine:
+        case platform::StartFailure::NoInterpreter:
             return {startFailure(
                 germanQuoted(program) +
                 " ist ein Windows-Programm, das dieses System nur mit wine starten kann. "
                 "wine wurde im Suchpfad (PATH) nicht gefunden; bitte wine installieren.")};
-        case ChildStage::Wine:
-            return {startFailure("wine " + germanQuoted(wine) +
-                                 " konnte nicht ausgeführt werden: " + reason(message.error))};
-        case ChildStage::Program:
-            return {startFailure(germanQuoted(program) +
-                                 " konnte nicht ausgeführt werden: " + reason(message.error))};
-        default:
-            return {startFailure(reason(message.error))};
+        case platform::StartFailure::Interpreter:
+            return {startFailure("wine " + quotedPath(started.interpreter) +
+                                 " konnte nicht ausgeführt werden: " + why)};
+        case platform::StartFailure::Program:
+            return {
+                startFailure(germanQuoted(program) + " konnte nicht ausgeführt werden: " + why)};
+        case platform::StartFailure::Prepare:
+            break;
         }
-    } catch (const std::exception&) {
+        return {startFailure(why)};
+    } catch (const std::bad_alloc&) {
         return {startFailure("Es fehlt an Arbeitsspeicher.")};
     }
 }
@@ -311,6 +179,13 @@ StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettin
         }
         outcome.commandLine =
             buildStartCommand(path.value, settings.parameters, settings.modFolders);
+        // The game path file names the program exactly: where that is an
+        // existing file, it is the program, blanks and all, and the start
+        // need not guess where the path ends.
+        if (path.value.find_first_of(" \t") != std::string::npos &&
+            path.value.find('"') == std::string::npos && isExistingFile(path.value))
+            outcome.commandLine =
+                "\"" + path.value + "\"" + outcome.commandLine.substr(path.value.size());
         Status started = start ? start(outcome.commandLine, windowHidden)
                                : Status{startFailure("Es ist kein Programmstart eingerichtet.")};
         if (!started.ok()) {

@@ -51,14 +51,16 @@ enum class StartStep {
 struct StartOutcome {
     StartStep failedStep = StartStep::None;
     std::string error;       // German, ready to show; empty on success
-    std::string commandLine; // the command line built, once the path was read
+    std::string commandLine; // the command line started, once the path was read
 
     bool ok() const noexcept { return failedStep == StartStep::None; }
 };
 
 // Saves the lists, reads the game path afresh, builds the command line and
-// starts it hidden through `start`. Stops at the first step that fails and says
-// which. Ending the launcher after a successful start is the window's part.
+// starts it hidden through `start`. Where the whole game path names an
+// existing file and holds a blank, it goes to `start` in double quotes, so
+// exactly that file starts; otherwise the line goes as built. Stops at the first step that fails
+// and says which. Ending the launcher after a successful start is the window's part.
 StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
                        const ProgramStart& start = startProgram);
 

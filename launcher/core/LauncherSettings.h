@@ -76,24 +76,32 @@ std::optional<std::string> toWindows1252(std::string_view utf8);
 // the control characters of the same number, so every file reads back byte for byte.
 std::string fromWindows1252(std::string_view bytes);
 
-// Every line of a file as one field, exactly as written, in UTF-8: a trailing
-// CR is removed, a line ended by LF alone counts, so does a last line without a
-// line end, and a final line end yields no extra empty field. A missing file
-// gives no fields; a file that exists but cannot be read is an error.
+// Every line of a file as one field, exactly as written, in UTF-8: CR LF, LF
+// and a lone CR each end a line, a last line without a line end counts, and a
+// final line end yields no extra empty field. A missing file gives no fields;
+// a file that exists but cannot be read (or a folder in its place) is an error.
 Result<std::vector<std::string>> readFields(const std::filesystem::path& file);
 
 // Reads the four list files in `folder`. Missing files read as empty lists;
 // an unreadable file is an error, so that a later save cannot wipe its lists.
 Result<LauncherSettings> loadSettings(const std::filesystem::path& folder);
 
-// Writes the four list files in `folder` (mod folder files first), each whole
-// or not at all. Refuses, before writing anything, a record holding a text the
-// files cannot hold, and refuses to replace a list file that exists but cannot
-// be read, since its entries never reached the window. On a failure the files
-// not yet written keep their content.
+// A message naming every entry that no game start can pass on (one holding a
+// NUL byte), for the window to show when the lists are loaded; "" when there
+// is none. Such entries load and save unchanged.
+std::string unstartableEntriesMessage(const LauncherSettings& settings);
+
+// Writes the four list files in `folder` (mod folder files first), all four
+// whole or none at all. Refuses, before writing anything, a record holding a
+// text the files cannot hold, a list file that exists but cannot be read
+// (its entries never reached the window), and a file that cannot be
+// replaced: a folder in its place, a read-only file, a folder that cannot be
+// written. On any such failure no file changes.
 Status saveSettings(const std::filesystem::path& folder, const LauncherSettings& settings);
 
-// The first line of the game path file; empty when the file is missing.
+// The first line of the game path file; empty when the file is missing. A
+// path holding a NUL byte, which no program start can pass on, is an error
+// naming it (the value still holds it).
 Result<std::string> readGamePath(const std::filesystem::path& folder);
 
 // Replaces the game path file with `path` and a line end, whole or not at all;

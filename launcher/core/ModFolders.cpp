@@ -2,20 +2,19 @@
 
 #include "launcher/core/Text.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <memory>
+#include "platform/system/FolderListing.h"
+#include "platform/system/Utf8.h"
+#include "platform/system/Windows1252.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <algorithm>
+#include <cstdio>
+#include <new>
 
 namespace launcher {
 
 namespace {
 
 using detail::germanQuoted;
-using detail::reason;
 
 // Capital letter for `cp` as Windows folds names on its usual file system,
 // for the scripts a folder name is likely to use; other characters stay.
@@ -53,8 +52,8 @@ bool listedBefore(const std::string& a, const std::string& b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const std::size_t si = i, sj = j;
-        auto ca = detail::decodeOne(a, i);
-        auto cb = detail::decodeOne(b, j);
+        auto ca = platform::decodeUtf8(a, i);
+        auto cb = platform::decodeUtf8(b, j);
         // A byte that is no UTF-8 sorts by its own value, after every character.
         const char32_t ua = ca ? upper(*ca) : 0x110000 + static_cast<unsigned char>(a[si]);
         const char32_t ub = cb ? upper(*cb) : 0x110000 + static_cast<unsigned char>(b[sj]);
@@ -66,53 +65,49 @@ bool listedBefore(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
+// Why the settings files cannot hold `name`, as the end of a sentence.
+std::string whyUnstorable(std::string_view name) {
+    if (!platform::isValidUtf8(name))
+        return "Der Name ist kein gültiger Text (seine Bytes sind kein UTF-8).";
+    if (name.find_first_of("\r\n") != std::string_view::npos)
+        return "Der Name enthält einen Zeilenumbruch.";
+    const platform::Windows1252Text converted = platform::toWindows1252(name);
+    char code[16];
+    std::size_t pos = 0;
+    const char32_t cp = platform::decodeUtf8(converted.failedChar, pos).value_or(0xFFFD);
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    return "Das Zeichen " + germanQuoted(converted.failedChar) + " (" + code +
+           ") gibt es im Zeichensatz Windows-1252 der Einstellungsdateien nicht.";
+}
 
 } // namespace
 
 Result<std::vector<std::string>> listFolder(const std::string& folder) {
     Result<std::vector<std::string>> result;
     try {
-        std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-        if (!dir) {
+        platform::FolderNames listed = platform::listFolder(platform::pathFromUtf8(folder));
+        if (!listed.ok()) {
             result.error = "Der Ordner " + germanQuoted(folder) +
-                           " konnte nicht gelesen werden: " + reason(errno);
+                           " konnte nicht gelesen werden: " + platform::germanReason(listed.error) +
+                           ".";
             return result;
         }
-        for (;;) {
-            errno = 0;
-            const dirent* entry = ::readdir(dir.get());
-            if (!entry) {
-                if (errno != 0) {
-                    result.value.clear();
-                    result.error = "Der Ordner " + germanQuoted(folder) +
-                                   " konnte nicht gelesen werden: " + reason(errno);
-                    return result;
-                }
-                break;
-            }
-            std::string name = entry->d_name;
-            if (name.empty() || name.front() == '.')
-                continue; // hidden, and "." and ".."
-            bool wanted = entry->d_type == DT_DIR || entry->d_type == DT_REG;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                // A link counts as what it leads to; a broken link is left out.
-                struct stat info {};
-                wanted = ::fstatat(::dirfd(dir.get()), entry->d_name, &info, 0) == 0 &&
-                         (S_ISDIR(info.st_mode) || S_ISREG(info.st_mode));
-            }
-            if (wanted)
-                result.value.push_back(std::move(name));
-        }
+        result.value = std::move(listed.names);
         std::sort(result.value.begin(), result.value.end(), listedBefore);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         result.value.clear();
         result.error = "Der Ordner " + germanQuoted(folder) +
                        " konnte nicht gelesen werden: Es fehlt an Arbeitsspeicher.";
     }
     return result;
+}
+
+std::string skippedNamesMessage(const std::vector<std::string>& skipped) {
+    std::string message = "Diese Namen wurden nicht aufgenommen, weil die Einstellungsdateien "
+                          "sie nicht speichern können:";
+    for (const std::string& name : skipped)
+        message += "\r\n" + germanQuoted(name) + ": " + whyUnstorable(name);
+    return message;
 }
 
 ModSearchOutcome findModFolders(std::vector<LauncherEntry>& modFolders, const FolderChoice& choose,

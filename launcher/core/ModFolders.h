@@ -29,6 +29,10 @@ struct ModSearchOutcome {
     bool ok() const noexcept { return error.empty(); }
 };
 
+// The message that names each skipped name (see ModSearchOutcome) with the
+// reason the files cannot hold it, every name on one line of its own.
+std::string skippedNamesMessage(const std::vector<std::string>& skipped);
+
 // Lets the user choose the game's main folder and adds every listed name
 // without a dot to `modFolders` through addListEntry. A cancelled choice
 // changes nothing. Names the files cannot hold are not added but returned, so

@@ -1,27 +1,24 @@
 #pragma once
 // Small text helpers shared by the core's sources; not part of its interface.
 
-#include <optional>
+#include "platform/system/Paths.h"
+#include "platform/system/Utf8.h"
+
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace launcher::detail {
 
-// The code point at `pos`, moving `pos` past it; nothing (and one byte
-// consumed) where the bytes are not valid UTF-8.
-std::optional<char32_t> decodeOne(std::string_view text, std::size_t& pos);
+// „text“ in German quotation marks, safe to show on one line: broken UTF-8
+// as U+FFFD, line breaks and other control characters as visible marks.
+inline std::string germanQuoted(std::string_view text) {
+    return "\xE2\x80\x9E" + platform::displayable(text) + "\xE2\x80\x9C";
+}
 
-// Appends `cp` to `out` as UTF-8.
-void appendUtf8(std::string& out, char32_t cp);
-
-// `text` with every invalid UTF-8 sequence replaced by U+FFFD, so that a name
-// read from the system can be quoted in a message.
-std::string displayable(std::string_view text);
-
-// The system's reason for an error number, as one line of text.
-std::string reason(int errorNumber);
-
-// „text“ in German quotation marks, safe to show.
-std::string germanQuoted(std::string_view text);
+// A path quoted for a message.
+inline std::string quotedPath(const std::filesystem::path& path) {
+    return germanQuoted(platform::utf8FromPath(path));
+}
 
 } // namespace launcher::detail

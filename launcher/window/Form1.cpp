@@ -229,6 +229,7 @@ void Form1::loadLists() {
         if (errors.empty())
             errors.push_back(loaded.error);
     }
+    const std::string unstartable = launcher::unstartableEntriesMessage(loaded.value);
     model1_->replace(std::move(loaded.value.parameters));
     model2_->replace(std::move(loaded.value.modFolders));
     settings_.gamePath.clear();
@@ -256,6 +257,8 @@ void Form1::loadLists() {
                                "ihr Inhalt nicht verloren geht.");
         platform::messageBox(this, text, kErrorTitle, platform::kMessageError);
     }
+    if (!unstartable.empty())
+        showError(unstartable);
 }
 
 void Form1::showError(const std::string& text) {
@@ -370,14 +373,8 @@ void Form1::findModFolders() {
                 overflow.join(QStringLiteral("\r\n")),
             kErrorTitle, platform::kMessageError);
     }
-    if (!outcome.skipped.empty()) {
-        QString text = QStringLiteral("Diese Namen wurden nicht aufgenommen, weil die "
-                                      "Einstellungsdateien nur Zeichen des Zeichensatzes "
-                                      "Windows-1252 speichern können:");
-        for (const std::string& name : outcome.skipped)
-            text += QStringLiteral("\r\n") + fromUtf8(name);
-        platform::messageBox(this, text, kErrorTitle, platform::kMessageError);
-    }
+    if (!outcome.skipped.empty())
+        showError(launcher::skippedNamesMessage(outcome.skipped));
 }
 
 void Form1::showHelp() {

@@ -339,6 +339,28 @@ TEST(StartGame, SaysWhichStepFailed) {
     }
 }
 
+TEST(StartGame, AGamePathNamingAFileStartsExactlyThatFile) {
+    // Both "record" and "record game.sh" exist; the game path names the second.
+    TempFolder folder;
+    const auto gameFolder = folder / "game dir";
+    writeRecorder(gameFolder / "record", (folder / "from-record.txt").string());
+    writeRecorder(gameFolder / "record game.sh", (folder / "from-record-game.txt").string());
+    ASSERT_TRUE(writeGamePath(folder.path(), (gameFolder / "record game.sh").string()).ok());
+    StartOutcome outcome = startGame(folder.path(), someSettings());
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(awaitFile(folder / "from-record-game.txt"), "-nosplash\n-mod=@ACE\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "from-record.txt"));
+
+    // A game path that is a program with its own arguments, as Steam's
+    // "/usr/games/steam -applaunch 107410": the shortest existing prefix.
+    writeRecorder(folder / "steam", (folder / "from-steam.txt").string());
+    ASSERT_TRUE(
+        writeGamePath(folder.path(), (folder / "steam").string() + " -applaunch 107410").ok());
+    outcome = startGame(folder.path(), someSettings());
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(awaitFile(folder / "from-steam.txt"), "-applaunch\n107410\n-nosplash\n-mod=@ACE\n");
+}
+
 TEST(StartGame, WithTheRealStartTheGameRuns) {
     TempFolder folder;
     const auto game = folder / "Spiel Ordner" / "arma";

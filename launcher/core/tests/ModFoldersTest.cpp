@@ -84,6 +84,20 @@ TEST(FindModFolders, NamesTheFilesCannotHoldAreSkippedAndReturned) {
               (std::vector<std::string>{"@\u65E5\u672C", "zwei\nZeilen", "kaputt\xFF"}));
 }
 
+TEST(FindModFolders, TheMessageGivesEachSkippedNameItsOwnReasonOnOneLine) {
+    const std::string message =
+        skippedNamesMessage({"@\u65E5\u672C", "zwei\nZeilen", "kaputt\xFF", "@\u03A9\r"});
+    EXPECT_EQ(message,
+              "Diese Namen wurden nicht aufgenommen, weil die Einstellungsdateien sie nicht "
+              "speichern k\u00F6nnen:\r\n"
+              "\u201E@\u65E5\u672C\u201C: Das Zeichen \u201E\u65E5\u201C (U+65E5) gibt es im "
+              "Zeichensatz Windows-1252 der Einstellungsdateien nicht.\r\n"
+              "\u201Ezwei\u240AZeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.\r\n"
+              "\u201Ekaputt\uFFFD\u201C: Der Name ist kein g\u00FCltiger Text (seine Bytes sind "
+              "kein UTF-8).\r\n"
+              "\u201E@\u03A9\u240D\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.");
+}
+
 TEST(FindModFolders, AFolderThatCannotBeListedIsReported) {
     TempFolder folder;
     std::vector<LauncherEntry> mods = {{"@A", false}};

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -21,6 +22,7 @@
 namespace launcher {
 namespace {
 
+using namespace std::string_literals;
 using testing::folderNames;
 using testing::readBytes;
 using testing::TempFolder;
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"Commas", "a,b\r\n,\r\n", {"a,b", ","}},
         FieldsCase{"Blanks", "  a\r\nb  \r\n \r\n", {"  a", "b  ", " "}},
         FieldsCase{"Quotes", "\"a\"\r\n\"a,b\" c\r\nx\"y\r\n", {"\"a\"", "\"a,b\" c", "x\"y"}},
-        FieldsCase{"CrInsideALineStays", "a\rb\r\n", {"a\rb"}},
+        FieldsCase{"LoneCrEndsALine", "a\rb\r", {"a", "b"}},
+        FieldsCase{"StrayCrBeforeCrLf", "-nosplash\r\r\n-x\r\n", {"-nosplash", "", "-x"}},
         FieldsCase{"Windows1252",
                    "Gr\xFC\xDF\x65 \x80 \x84x\x93\r\n",
                    {"Gr\u00FC\u00DF\x65 \u20AC \u201Ex\u201C"}},
@@ -205,6 +208,79 @@ TEST(LoadSettings, ListsLongerThanTheCapacityLoadCompletely) {
     }
 }
 
+// Files as other editors and systems leave them: each loads with every entry,
+// and what loads saves back, so load, save, load gives the same lists.
+struct ForeignFilesCase {
+    const char* name;
+    std::string texts, marks;
+    std::vector<LauncherEntry> loaded;
+};
+
+class ForeignFiles : public ::testing::TestWithParam<ForeignFilesCase> {};
+
+TEST_P(ForeignFiles, LoadWithEveryEntryAndSaveBack) {
+    TempFolder folder;
+    writeBytes(folder / parametersFileName, GetParam().texts);
+    writeBytes(folder / parameterMarksFileName, GetParam().marks);
+    auto loaded = loadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value.parameters, GetParam().loaded);
+
+    Status saved = saveSettings(folder.path(), loaded.value);
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    auto again = loadSettings(folder.path());
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.value, loaded.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ForeignFiles,
+    ::testing::Values(ForeignFilesCase{"LoneCr",
+                                       "//ArmA Parameter\r-nosplash\r-world=empty\r",
+                                       "//ArmA parameterlog\r1\r0\r",
+                                       {{"-nosplash", true}, {"-world=empty", false}}},
+                      ForeignFilesCase{"StrayCrBeforeCrLf",
+                                       "//ArmA Parameter\r\n-nosplash\r\r\n-x\r\n",
+                                       "//ArmA parameterlog\r\n1\r\r\n1\r\n",
+                                       {{"-nosplash", true}, {"", false}, {"-x", true}}},
+                      ForeignFilesCase{"MarkWithCrAtTheEnd",
+                                       "//ArmA Parameter\r\n-nosplash\r\n",
+                                       "//ArmA parameterlog\r\n1\r",
+                                       {{"-nosplash", true}}},
+                      ForeignFilesCase{
+                          "NulAndUnassignedBytes",
+                          "//h\r\n-a\0b\r\n\x81\x8D\x8F\x90\x9D\r\n"s,
+                          "//m\r\n0\r\n1\r\n",
+                          {{"-a\0b"s, false}, {"\u0081\u008D\u008F\u0090\u009D", true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadSettings, ReasonsAreGermanWhateverTheLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    TempFolder folder;
+    std::filesystem::create_directory(folder / parametersFileName);
+    auto loaded = loadSettings(folder.path());
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error.find("settingsarma.log"), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find("An ihrer Stelle liegt ein Ordner"), std::string::npos)
+        << loaded.error;
+    EXPECT_EQ(loaded.error.find("directory"), std::string::npos) << loaded.error;
+}
+
+TEST(LoadSettings, EntriesNoStartCanPassOnAreNamedAtLoad) {
+    TempFolder folder;
+    writeBytes(folder / parametersFileName, "//h\r\n-ok\r\n-a\0b\r\n"s);
+    writeBytes(folder / modFoldersFileName, "//h\r\n@\0\r\n"s);
+    auto loaded = loadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    const std::string message = unstartableEntriesMessage(loaded.value);
+    EXPECT_NE(message.find("\u201E-a\u2400b\u201C"), std::string::npos) << message;
+    EXPECT_NE(message.find("\u201E@\u2400\u201C"), std::string::npos) << message;
+    EXPECT_EQ(message.find("-ok"), std::string::npos) << message;
+    EXPECT_EQ(unstartableEntriesMessage({{{"-ok", true}}, {{"@A", true}}, {}}), "");
+}
+
 // --- saving -----------------------------------------------------------------
 
 TEST(SaveSettings, WritesFourFilesInWindows1252WithCrLf) {
@@ -310,24 +386,56 @@ TEST(SaveSettings, AnUnwritableFolderLeavesTheOldFilesIntact) {
     EXPECT_EQ(folderNames(folder.path()), namesBefore);
 }
 
-TEST(SaveSettings, AFailureHalfwayLeavesTheFilesNotYetWrittenAsTheyWere) {
+TEST(SaveSettings, AFolderInPlaceOfOneFileChangesNoFile) {
     TempFolder folder;
     writeOldFiles(folder.path());
-    // The parameter list file cannot be replaced: a folder with content stands there.
+    // The parameter list file cannot be replaced: a folder with content
+    // stands there. It is replaced last, yet the others must not go first.
     std::filesystem::remove(folder / parametersFileName);
     writeBytes(folder / parametersFileName / "inside", "x");
-    const std::string oldMarks = readBytes(folder / parameterMarksFileName);
+    const std::string before[] = {readBytes(folder / parameterMarksFileName),
+                                  readBytes(folder / modFoldersFileName),
+                                  readBytes(folder / modFolderMarksFileName)};
 
     Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.error.find("settingsarma.log"), std::string::npos) << saved.error;
-    // Written before the failure, whole.
-    EXPECT_EQ(readBytes(folder / modFoldersFileName), "//Modortner\r\n@neu\r\n");
-    // Not yet written.
-    EXPECT_EQ(readBytes(folder / parameterMarksFileName), oldMarks);
+    EXPECT_NE(saved.error.find("An ihrer Stelle liegt ein Ordner"), std::string::npos)
+        << saved.error;
+    EXPECT_EQ(readBytes(folder / parameterMarksFileName), before[0]);
+    EXPECT_EQ(readBytes(folder / modFoldersFileName), before[1]);
+    EXPECT_EQ(readBytes(folder / modFolderMarksFileName), before[2]);
+    EXPECT_EQ(readBytes(folder / parametersFileName / "inside"), "x");
     // No temporary file is left beside them.
     EXPECT_EQ(folderNames(folder.path()),
               "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+}
+
+TEST(SaveSettings, AReadOnlyFileIsRefusedNamedAndKeptAsItWas) {
+    // Marked read-only in a folder that would take a new file: also the
+    // administrator, who could replace it, leaves it alone.
+    TempFolder folder;
+    writeOldFiles(folder.path());
+    writeBytes(folder / gamePathFileName, "/alt/arma\r\n");
+    for (auto name : {modFolderMarksFileName, gamePathFileName})
+        ::chmod((folder / name).c_str(), 0444);
+    const std::string before = allFour(folder.path());
+
+    Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.error.find("settingsmodlog.log"), std::string::npos) << saved.error;
+    EXPECT_NE(saved.error.find("schreibgesch\u00FCtzt"), std::string::npos) << saved.error;
+    EXPECT_EQ(allFour(folder.path()), before);
+
+    Status written = writeGamePath(folder.path(), "/neu/arma");
+    EXPECT_FALSE(written.ok());
+    EXPECT_NE(written.error.find("Pfad.log"), std::string::npos) << written.error;
+    EXPECT_EQ(readBytes(folder / gamePathFileName), "/alt/arma\r\n");
+    for (auto name : {modFolderMarksFileName, gamePathFileName}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((folder / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0444u) << name;
+    }
 }
 
 // Limits the size of files this process writes, as a nearly full disk would.
@@ -470,6 +578,24 @@ TEST(GamePath, AnUnstorablePathIsRefusedAndTheOldFileStays) {
         EXPECT_FALSE(written.ok());
         EXPECT_EQ(readBytes(folder / "Pfad.log"), "alt\r\n");
     }
+}
+
+TEST(GamePath, AnyLineEndEndsThePathAndANulByteIsNamedAtOnce) {
+    TempFolder folder;
+    writeBytes(folder / "Pfad.log", "/usr/bin/true\r\r\n");
+    auto read = readGamePath(folder.path());
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, "/usr/bin/true");
+    // What the dialog shows, OK stores.
+    EXPECT_TRUE(writeGamePath(folder.path(), read.value).ok());
+    writeBytes(folder / "Pfad.log", "/usr/bin/true\r");
+    EXPECT_EQ(readGamePath(folder.path()).value, "/usr/bin/true");
+
+    writeBytes(folder / "Pfad.log", "/usr/bin/\0true\r\n"s);
+    read = readGamePath(folder.path());
+    EXPECT_FALSE(read.ok());
+    EXPECT_NE(read.error.find("/usr/bin/\u2400true"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find("Nullzeichen"), std::string::npos) << read.error;
 }
 
 // --- the settings folder -----------------------------------------------------

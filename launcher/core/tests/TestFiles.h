@@ -1,15 +1,37 @@
 #pragma once
 // Temporary folders and raw file access for the launcher core's tests.
 
+#include "launcher/core/LauncherSettings.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace launcher {
+
+// Entries shown readably when a test fails, with their bytes escaped.
+inline void PrintTo(const LauncherEntry& entry, std::ostream* out) {
+    *out << "{\"";
+    for (const char c : entry.text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            *out << c;
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            *out << "\\x" << digits[b >> 4] << digits[b & 15];
+        }
+    }
+    *out << "\", " << (entry.marked ? "marked" : "unmarked") << "}";
+}
+
+} // namespace launcher
 
 namespace launcher::testing {
 

@@ -615,6 +615,26 @@ TEST_F(ModFolderSearch, NamesTheFilesCannotHoldAreNamedInOneMessage) {
     EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("@Жук")));
 }
 
+TEST_F(ModFolderSearch, EachSkippedNameIsShownOnOneLineWithItsOwnReason) {
+    // Names a folder on Linux may have that the settings files cannot hold.
+    const std::filesystem::path gameFolder = game.toStdString();
+    for (const char* name : {"@kaputt\xFF", "zwei\nZeilen"})
+        ASSERT_TRUE(std::filesystem::create_directory(gameFolder / name));
+    open();
+    answer = game;
+    click("Command8");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const QString text = desktop.messages[0].text;
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(text.contains(QString::fromUtf8(
+        "\u201Ezwei\u240AZeilen\u201C: Der Name enth\u00E4lt einen Zeilenumbruch.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QString::fromUtf8("\u201E@kaputt\uFFFD\u201C: Der Name ist kein g\u00FCltiger Text")))
+        << text.toStdString();
+    EXPECT_EQ(text.count('\n'), 2) << text.toStdString();
+}
+
 TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
     std::vector<std::string> lines{"//Modortner"};
     for (int i = 1; i <= 997; ++i)
@@ -631,6 +651,16 @@ TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
     EXPECT_TRUE(desktop.messages[0].text.endsWith("999 Einträge. Diese Namen wurden nicht "
                                                   "aufgenommen:\naddons\nreadme"))
+        << desktop.messages[0].text.toStdString();
+}
+
+TEST_F(Form1Test, EntriesNoStartCanPassOnAreNamedWhenTheWindowOpens) {
+    folder.write("settingsarma.log", std::string("//ArmA Parameter\r\n-ok\r\n-a\0b\r\n", 29));
+    open();
+    EXPECT_EQ(texts(list("List1")).size(), 2);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("\u201E-a\u2400b\u201C")))
         << desktop.messages[0].text.toStdString();
 }
 
