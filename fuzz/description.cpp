@@ -98,12 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& text = composed.value();
 
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r')
-            fuzz::check(i + 1 < text.size() && text[i + 1] == '\n', "a CR is followed by LF",
-                        fuzz::shown(text.substr(i > 40 ? i - 40 : 0, 80)));
-        if (text[i] == '\n')
-            fuzz::check(i > 0 && text[i - 1] == '\r', "an LF follows a CR",
-                        fuzz::shown(text.substr(i > 40 ? i - 40 : 0, 80)));
+        const bool crAlone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        const bool lfAlone = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+        if (crAlone || lfAlone)
+            fuzz::fail("every line ends in CR LF and nothing else",
+                       fuzz::shown(text.substr(i > 40 ? i - 40 : 0, 80)));
     }
     fuzz::check(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0,
                 "the last line ends in CR LF too");
@@ -114,11 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         entries(catalogueWeapons, s.weaponCounts, weaponEntries) + "};\r\n\r\n\r\n" +
         "//Munition Typ und Anzahl\r\nclass Magazines\r\n\r\n{\r\n" +
         entries(catalogueMagazines, s.magazineCounts, magazineEntries) + "};\r\n\r\n\r\n";
-    fuzz::check(text.size() >= weapons.size() &&
-                    text.compare(text.size() - weapons.size(), weapons.size(), weapons) == 0,
-                "one class entry per positive count, in catalogue order",
-                fuzz::shown(text.substr(
-                    text.find("//Waffen") == std::string::npos ? 0 : text.find("//Waffen"))));
+    if (text.size() < weapons.size() ||
+        text.compare(text.size() - weapons.size(), weapons.size(), weapons) != 0)
+        fuzz::fail("one class entry per positive count, in catalogue order",
+                   fuzz::shown(text.substr(std::min(text.find("//Waffen"), text.size()))));
     fuzz::check(countOf(text, "\r\n") == (mp ? 52u : 39u) + 5 * (weaponEntries + magazineEntries),
                 "the line count is the variant's plus five per entry");
     fuzz::check(text.rfind(mp ? "//description.ext f\xC3\xBCr ArmA Missionen\r\n//MP Mission\r\n"

@@ -1,5 +1,6 @@
 // The game path file, as bytes from a file: the path read from it must be
 // written back, read back unchanged, and written again to the same bytes.
+// Only a path holding a NUL byte is refused, when it is read.
 
 #include "FuzzSupport.h"
 
@@ -12,8 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = folder / gamePathFileName;
     fuzz::writeBytes(file, std::string_view(reinterpret_cast<const char*>(data), size));
 
+    // A path holding a NUL byte can never be started: reading names it.
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const bool nul = input.substr(0, input.find_first_of("\r\n")).find('\0') != input.npos;
     const Result<std::string> first = readGamePath(folder);
-    fuzz::check(first.ok(), "an ordinary path file reads", first.error);
+    fuzz::check(first.ok() != nul, "a path file reads unless its path holds a NUL byte",
+                first.error + "\n" + fuzz::shown(input));
+    if (nul)
+        return 0;
     const std::string& path = first.value;
     fuzz::check(path.find_first_of("\r\n") == std::string::npos, "a path read holds no line break",
                 fuzz::shown(path));

@@ -38,23 +38,24 @@ std::string describe(const LauncherSettings& settings) {
 // A saved list file is its header and one CR LF line per entry; a marks file
 // the same with "0" or "1" on each line.
 void checkLayout(std::string_view bytes, std::string_view header, std::size_t entries, bool marks) {
-    fuzz::check(bytes.substr(0, header.size() + 2) == std::string(header) + "\r\n",
-                "a saved file starts with its header line", fuzz::shown(bytes));
+    // The texts are only shown when a property breaks: lists can be long.
+    if (bytes.substr(0, header.size() + 2) != std::string(header) + "\r\n")
+        fuzz::fail("a saved file starts with its header line", fuzz::shown(bytes));
     std::size_t lines = 0;
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t end = bytes.find("\r\n", at);
-        fuzz::check(end != std::string_view::npos, "every saved line ends in CR LF",
-                    fuzz::shown(bytes));
+        if (end == std::string_view::npos)
+            fuzz::fail("every saved line ends in CR LF", fuzz::shown(bytes));
         const std::string_view line = bytes.substr(at, end - at);
-        fuzz::check(line.find_first_of("\r\n") == std::string_view::npos,
-                    "no saved line holds a line break of its own", fuzz::shown(bytes));
-        if (marks && lines > 0)
-            fuzz::check(line == "0" || line == "1", "a saved mark is 0 or 1", fuzz::shown(line));
+        if (line.find_first_of("\r\n") != std::string_view::npos)
+            fuzz::fail("no saved line holds a line break of its own", fuzz::shown(bytes));
+        if (marks && lines > 0 && line != "0" && line != "1")
+            fuzz::fail("a saved mark is 0 or 1", fuzz::shown(line));
         ++lines;
         at = end + 2;
     }
-    fuzz::check(lines == entries + 1, "a saved file has one line per entry after its header",
-                fuzz::shown(bytes));
+    if (lines != entries + 1)
+        fuzz::fail("a saved file has one line per entry after its header", fuzz::shown(bytes));
 }
 
 } // namespace
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(first.ok(), "ordinary files load", first.error);
 
     const Status saved = saveSettings(folder, first.value);
-    fuzz::check(saved.ok(), "every loaded list saves", saved.error + "\n" + describe(first.value));
+    if (!saved.ok())
+        fuzz::fail("every loaded list saves", saved.error + "\n" + describe(first.value));
     const auto firstBytes = savedBytes(folder);
     checkLayout(firstBytes[0], parametersHeader, first.value.parameters.size(), false);
     checkLayout(firstBytes[1], parameterMarksHeader, first.value.parameters.size(), true);
@@ -79,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Result<LauncherSettings> second = loadSettings(folder);
     fuzz::check(second.ok(), "saved files load", second.error);
-    fuzz::check(second.value == first.value, "load, save, load gives the same lists",
-                "first:\n" + describe(first.value) + "\nsecond:\n" + describe(second.value));
+    if (second.value != first.value)
+        fuzz::fail("load, save, load gives the same lists",
+                   "first:\n" + describe(first.value) + "\nsecond:\n" + describe(second.value));
 
     const Status savedAgain = saveSettings(folder, second.value);
     fuzz::check(savedAgain.ok(), "the lists save a second time", savedAgain.error);
