@@ -80,12 +80,15 @@ void checkWriting(double value) {
     }
     fuzz::check(std::regex_match(written, decimalForm()),
                 "a computed count is plain decimal without trailing zeros", written);
-    const double back = std::strtod(written.c_str(), nullptr);
-    fuzz::check(std::fabs(back - value) <= 5e-15 * std::fabs(value),
+    // Read back wider than double: near the largest double, 15 digits round
+    // beyond it.
+    const long double back = std::strtold(written.c_str(), nullptr);
+    fuzz::check(std::fabs(back - value) <= 5e-15L * std::fabs(static_cast<long double>(value)),
                 "a computed count is written to 15 significant digits",
                 written + " for " + std::to_string(value));
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
-        fuzz::check(written.find('.') == std::string::npos && back == value,
+        fuzz::check(written.find('.') == std::string::npos &&
+                        back == static_cast<long double>(value),
                     "a whole count is written exactly, without a fraction", written);
 }
 
