@@ -41,11 +41,12 @@ const std::string outOfMemory = "Es fehlt an Arbeitsspeicher.";
 // The entries of a list from the lines of its list file and its marks file.
 // The first line of each is its header and is not looked at; a mark is set
 // by exactly "1".
-std::vector<LauncherEntry> listFrom(const std::vector<std::string>& texts,
+std::vector<LauncherEntry> listFrom(std::vector<std::string>& texts,
                                     const std::vector<std::string>& marks) {
     std::vector<LauncherEntry> list;
+    list.reserve(texts.size());
     for (std::size_t line = 1; line < texts.size(); ++line)
-        list.push_back({texts[line], line < marks.size() && marks[line] == "1"});
+        list.push_back({std::move(texts[line]), line < marks.size() && marks[line] == "1"});
     return list;
 }
 
@@ -139,7 +140,9 @@ Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
                            " konnte nicht gelesen werden: " + platform::germanReason(content) + ".";
             return result;
         }
-        for (const std::string_view line : platform::splitLines(content.bytes))
+        const std::vector<std::string_view> lines = platform::splitLines(content.bytes);
+        result.value.reserve(lines.size());
+        for (const std::string_view line : lines)
             result.value.push_back(platform::fromWindows1252(line));
     } catch (const std::bad_alloc&) {
         result.value.clear();

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -118,14 +117,6 @@ struct PendingFile {
     }
 };
 
-void flushFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
@@ -140,16 +131,11 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
             if (const int error = pending[i].write(files[i], modes[i]); error != 0)
                 return failed(ReplaceProblem::WriteFailed, i, files[i], systemError(error));
 
-        std::set<std::filesystem::path> folders;
-        for (std::size_t i = 0; i < files.size(); ++i) {
+        // The contents are on the drive; a rename is atomic, so after a power
+        // cut each target is its old or its new file, whole.
+        for (std::size_t i = 0; i < files.size(); ++i)
             if (const int error = pending[i].rename(files[i].target); error != 0)
                 return failed(ReplaceProblem::RenameFailed, i, files[i], systemError(error));
-            folders.insert(folderOf(files[i].target));
-        }
-        // The new names reach the drive too, so a power cut cannot bring the
-        // old files back after the program said they were saved.
-        for (const std::filesystem::path& folder : folders)
-            flushFolder(folder);
         return {};
     } catch (const std::bad_alloc&) {
         return {ReplaceProblem::WriteFailed, 0, {}, {ErrorKind::OutOfMemory, ENOMEM}};

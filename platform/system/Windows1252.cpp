@@ -2,6 +2,8 @@
 
 #include "platform/system/Utf8.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -54,6 +56,10 @@ Windows1252Text toWindows1252(std::string_view utf8) {
 }
 
 std::string fromWindows1252(std::string_view bytes) {
+    // Most lines are plain ASCII, which is the same in both.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes)
