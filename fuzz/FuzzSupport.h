@@ -104,8 +104,8 @@ inline std::string readBytes(const std::filesystem::path& file) {
 
 // The input cut at every `separator`, at most `most` parts (the last one
 // keeps any further separators). An empty input gives no part at all.
-inline std::vector<std::string> parts(const std::uint8_t* data, std::size_t size, char separator,
-                                      std::size_t most) {
+inline std::vector<std::string> parts(const std::uint8_t* data, std::size_t size,
+                                      std::string_view separator, std::size_t most) {
     std::vector<std::string> out;
     if (size == 0)
         return out;
@@ -116,10 +116,15 @@ inline std::vector<std::string> parts(const std::uint8_t* data, std::size_t size
         if (at == std::string_view::npos)
             break;
         out.emplace_back(all.substr(begin, at - begin));
-        begin = at + 1;
+        begin = at + separator.size();
     }
     out.emplace_back(all.substr(begin));
     return out;
+}
+
+inline std::vector<std::string> parts(const std::uint8_t* data, std::size_t size, char separator,
+                                      std::size_t most) {
+    return parts(data, size, std::string_view(&separator, 1), most);
 }
 
 } // namespace fuzz

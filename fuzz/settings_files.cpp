@@ -2,8 +2,9 @@
 // save, load back to the same lists, and save again to the same bytes.
 //
 // Input: the parameter list file, its marks file, the mod folder list file
-// and its marks file, separated by NUL bytes. Files after the last part are
-// missing, as on a first start.
+// and its marks file, separated by two NUL bytes (so that a single NUL byte
+// can stand in a file). Files after the last part are missing, as on a
+// first start.
 
 #include "FuzzSupport.h"
 
@@ -63,7 +64,7 @@ void checkLayout(std::string_view bytes, std::string_view header, std::size_t en
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::ScratchFolder scratch;
     const std::filesystem::path& folder = scratch.fresh();
-    const auto files = fuzz::parts(data, size, '\0', fileNames.size());
+    const auto files = fuzz::parts(data, size, std::string_view("\0\0", 2), fileNames.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         fuzz::writeBytes(folder / fileNames[i], files[i]);
 
