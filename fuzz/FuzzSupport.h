@@ -57,7 +57,9 @@ inline std::string shown(const std::vector<std::string>& texts) {
 
 // One empty folder per process, emptied for every input and removed when the
 // run ends. It lives in memory (/dev/shm) where the system has that, since the
-// savers flush every file to disk and a disk would slow each input down.
+// savers flush every file to disk and a disk would slow each input down. A run
+// that stops at a finding ends without removing it, so each run first removes
+// the folders of runs that are gone.
 class ScratchFolder {
   public:
     ScratchFolder() {
@@ -65,10 +67,17 @@ class ScratchFolder {
         const std::filesystem::path parent = std::filesystem::is_directory("/dev/shm", error)
                                                  ? std::filesystem::path("/dev/shm")
                                                  : std::filesystem::temp_directory_path();
-        std::string pattern = (parent / "kelvoran-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            fail("a scratch folder can be made");
-        path_ = pattern;
+        const std::string prefix = "kelvoran-fuzz-";
+        for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 &&
+                !std::filesystem::exists("/proc/" + name.substr(prefix.size()), error))
+                std::filesystem::remove_all(entry.path(), error);
+        }
+        path_ = parent / (prefix + std::to_string(::getpid()));
+        std::filesystem::remove_all(path_, error);
+        if (!std::filesystem::create_directory(path_, error))
+            fail("a scratch folder can be made", path_.string());
     }
     ~ScratchFolder() {
         std::error_code ignored;
