@@ -244,6 +244,9 @@ struct WriteCase {
     MissionKind kind;
     const char* button;
     const char* golden;
+
+    // GoogleTest names a failing case by this, not by the struct's raw bytes.
+    friend void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WriteButtonTest : public MainWindowTest, public ::testing::WithParamInterface<WriteCase> {};
@@ -420,6 +423,8 @@ struct ErrorCase {
     int combo;         // drop-down to type into, or 0
     const char* typed; // into the drop-down, or into Text1 when combo is 0
     bool readOnlyFolder;
+
+    friend void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // A folder where description.ext should go: no user, root included, can

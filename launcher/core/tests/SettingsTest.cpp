@@ -55,6 +55,9 @@ struct FieldsCase {
     const char* name;
     std::string bytes;
     std::vector<std::string> fields;
+
+    // GoogleTest names a failing case by this, not by the struct's raw bytes.
+    friend void PrintTo(const FieldsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReadFields : public ::testing::TestWithParam<FieldsCase> {};
@@ -158,6 +161,7 @@ struct MarksCase {
     const char* name;
     std::string marksFile;
     std::vector<bool> marked;
+    friend void PrintTo(const MarksCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LoadMarks : public ::testing::TestWithParam<MarksCase> {};
@@ -764,6 +768,7 @@ struct AddCase {
     const char* name;
     std::string text;
     AddResult result;
+    friend void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AddListEntry : public ::testing::TestWithParam<AddCase> {};
