@@ -119,6 +119,16 @@ TEST_F(FolderTree, WithoutFilesOnlyFoldersCanBeChosen) {
     EXPECT_EQ(dialog.selectedPath(), QDir::toNativeSeparators(root + "/game/AddOns"));
 }
 
+TEST_F(FolderTree, BelowARootGivenAsTheTopEveryFolderCanBeChosen) {
+    // "/" here, the drive ("C:/") on Windows: a root already ends with its separator.
+    FolderBrowseRequest request;
+    request.rootFolder = root.left(root.indexOf(u'/') + 1);
+    FolderBrowser dialog(request);
+    sarnhold::testing::typeText(dialog.findChild<QLineEdit*>("Pfad"), root + "/game");
+    EXPECT_EQ(dialog.selectedPath(), QDir::toNativeSeparators(root + "/game"))
+        << request.rootFolder.toStdString();
+}
+
 TEST_F(FolderTree, OkReturnsTheChoiceAndCancelReturnsNothing) {
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "OK" : "Abbrechen");
