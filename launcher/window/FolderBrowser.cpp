@@ -60,6 +60,21 @@ bool isSystemMount(const QString& path) {
     return false;
 }
 
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
+// Whether `path` is `folder` or lies below it. Both are clean; a root ("/",
+// "C:/") already ends with its separator.
+bool isWithin(const QString& path, const QString& folder) {
+    if (path.compare(folder, kPathCase) == 0)
+        return true;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix, kPathCase);
+}
+
 // Lets a list's lines be no wider than the list, so that a long name is shown
 // with "…" in its middle instead of running out of sight.
 class FittingDelegate : public QStyledItemDelegate {
@@ -114,8 +129,9 @@ std::vector<FolderPlace> folderPlaces() {
     for (const QString& mounts :
          {QStringLiteral("/mnt"), QStringLiteral("/media"), QStringLiteral("/run/media/") + user})
         places.add(QStringLiteral("Laufwerke in %1").arg(mounts), mounts);
-#endif
-    // Read from Steam's own list of its libraries, never guessed.
+    // Read from Steam's own list of its libraries, never guessed. Steam for
+    // Linux keeps that list below the home folder; on Windows the game is
+    // found on its drive and started as its .exe, so no Steam places there.
     for (const launcher::SteamLibrary& library :
          launcher::findSteamLibraries(QDir::homePath().toStdString())) {
         const QString path = fromUtf8(library.path);
@@ -123,6 +139,7 @@ std::vector<FolderPlace> folderPlaces() {
         if (!library.armaFolder.empty())
             places.add(QStringLiteral("ArmA 3 (Steam)"), fromUtf8(library.armaFolder));
     }
+#endif
     return places.take();
 }
 
@@ -352,8 +369,7 @@ QString FolderBrowser::selectedPath() const {
     if (!info.exists() || (!includeFiles_ && !info.isDir()))
         return {};
     const QString clean = QDir::cleanPath(info.absoluteFilePath());
-    if (!root_.isEmpty() && clean != root_ && !clean.startsWith(root_ + QLatin1Char('/')) &&
-        root_ != QLatin1String("/"))
+    if (!root_.isEmpty() && !isWithin(clean, root_))
         return {};
     const QString path = QDir::toNativeSeparators(clean);
     if (path.size() > kMaxBrowsePath)
@@ -367,7 +383,7 @@ void FolderBrowser::selectPath(const QString& path) {
     if (!info.exists() || (!includeFiles_ && !info.isDir()))
         return;
     const QString shown = model_->filePath(tree_->rootIndex());
-    if (root_.isEmpty() && !clean.startsWith(shown + QLatin1Char('/')) && shown != "/")
+    if (root_.isEmpty() && (clean == shown || !isWithin(clean, shown)))
         showFolder(info.absolutePath());
     const QModelIndex index = model_->index(clean);
     if (!index.isValid())

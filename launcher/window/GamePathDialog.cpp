@@ -22,6 +22,12 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
+#ifdef Q_OS_WIN
+// On Windows the game is started as its .exe: there is no Steam line to offer.
+QString steamStartOffer() {
+    return {};
+}
+#else
 QString steamStartOffer() {
     const auto libraries = launcher::findSteamLibraries(QDir::homePath().toStdString());
     const QByteArray steam = QStandardPaths::findExecutable(QStringLiteral("steam")).toUtf8();
@@ -29,6 +35,7 @@ QString steamStartOffer() {
     return fromUtf8(
         launcher::steamStartCommand(libraries, steam.toStdString(), flatpak.toStdString()));
 }
+#endif
 
 GamePathDialog::GamePathDialog(std::filesystem::path settingsFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),

@@ -15,7 +15,7 @@ namespace sarnhold {
 
 // The line that starts ArmA 3 through Steam, when Steam lists a library that
 // holds the game and Steam's program (or Flatpak's) is found along PATH;
-// empty otherwise.
+// empty otherwise, and always on Windows, where the game is started as its .exe.
 QString steamStartOffer();
 
 class GamePathDialog : public QWidget {

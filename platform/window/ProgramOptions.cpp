@@ -9,7 +9,15 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+#endif
 
 #ifndef KELVORAN_VERSION
 #define KELVORAN_VERSION "0"
@@ -29,6 +37,38 @@ constexpr std::string_view kQtOptionsWithValue[] = {"platform",        "platform
                                                     "session",         "style",
                                                     "stylesheet",      "qmljsdebugger"};
 constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+#ifdef Q_OS_WIN
+// The arguments reach readProgramOptions in UTF-8 (see the overload for main).
+QString decodeArgument(const char* arg) {
+    return QString::fromUtf8(arg);
+}
+
+// main's argv holds the ANSI code page, which turns every letter outside it
+// into "?"; the wide command line holds them all. Falls back to argv when the
+// two do not split alike.
+std::vector<std::string> programArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = wide && count == argc ? QString::fromWCharArray(wide[i])
+                                                  : QString::fromLocal8Bit(argv[i]);
+        args.push_back(arg.toStdString());
+    }
+    if (wide)
+        LocalFree(wide);
+    return args;
+}
+#else
+QString decodeArgument(const char* arg) {
+    return QFile::decodeName(arg);
+}
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
+#endif
 
 bool contains(const auto& list, std::string_view word) {
     for (std::string_view entry : list) {
@@ -156,13 +196,17 @@ ProgramStart readProgramOptions(int argc, const char* const* argv,
             return refused("zu viele Argumente: " + quoted(arg));
         }
         haveArgument = true;
-        start.argument = QFile::decodeName(argv[i]);
+        start.argument = decodeArgument(argv[i]);
     }
     return start;
 }
 
 ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription& program) {
-    ProgramStart start = readProgramOptions(argc, argv, program, std::cout, std::cerr);
+    const std::vector<std::string> args = programArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& arg : args)
+        pointers.push_back(arg.c_str());
+    ProgramStart start = readProgramOptions(argc, pointers.data(), program, std::cout, std::cerr);
     if (!start.exitCode) {
         // Lets the desktop match the windows to their menu entry and icon.
         QGuiApplication::setDesktopFileName(QString::fromLatin1(program.desktopId));

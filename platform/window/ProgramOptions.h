@@ -31,12 +31,16 @@ struct ProgramStart {
     QString argument;
 };
 
+// The arguments are in the encoding of file names: UTF-8 on Windows, the
+// system's own (as QFile::decodeName reads it) elsewhere.
 ProgramStart readProgramOptions(int argc, const char* const* argv,
                                 const ProgramDescription& program, std::ostream& out,
                                 std::ostream& err);
 
 // The same for main(): prints to std::cout and std::cerr, and tells the
-// desktop which menu entry the windows belong to.
+// desktop which menu entry the windows belong to. On Windows the arguments
+// are taken from the wide command line, so no letter is lost to the ANSI
+// code page.
 ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription& program);
 
 // The version of the whole package, set by the build.

@@ -87,12 +87,24 @@ class FakeHome : public ::testing::Test {
     std::string home() const { return (folder / "home").string(); }
     std::string disk() const { return (folder / "disk/SteamLibrary").string(); }
 
+    // A path as Steam writes it between quotes: backslashes (Windows's
+    // separators) and quotes escaped.
+    static std::string quoted(const std::string& path) {
+        std::string text;
+        for (const char c : path) {
+            if (c == '\\' || c == '"')
+                text += '\\';
+            text += c;
+        }
+        return text;
+    }
+
     void installSteam(const std::string& steamFolder, const std::string& secondLibrary,
                       bool armaInSecond = true) {
         const std::string own = home() + "/" + steamFolder;
         writeBytes(own + "/steamapps/libraryfolders.vdf",
-                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + own +
-                       "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + secondLibrary +
+                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + quoted(own) +
+                       "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + quoted(secondLibrary) +
                        "/\"\n\t}\n}\n");
         if (armaInSecond)
             writeBytes(secondLibrary + "/steamapps/appmanifest_107410.acf",
@@ -107,8 +119,16 @@ TEST_F(FakeHome, ListsEveryLibraryOnceAndWhereArmaIs) {
     installSteam(".local/share/Steam", disk());
     // ~/.steam/steam usually is a link to the same Steam: its libraries count once.
     std::filesystem::create_directories(folder / "home/.steam");
+#ifdef _WIN32
+    // Wine makes no symbolic links; a second Steam folder with the same list
+    // names the same libraries just as well.
+    std::filesystem::create_directories(folder / "home/.steam/steam/steamapps");
+    std::filesystem::copy_file(folder / "home/.local/share/Steam/steamapps/libraryfolders.vdf",
+                               folder / "home/.steam/steam/steamapps/libraryfolders.vdf");
+#else
     std::filesystem::create_directory_symlink(folder / "home/.local/share/Steam",
                                               folder / "home/.steam/steam");
+#endif
 
     const auto libraries = findSteamLibraries(home());
     ASSERT_EQ(libraries.size(), 2u);

@@ -119,6 +119,16 @@ TEST_F(FolderTree, WithoutFilesOnlyFoldersCanBeChosen) {
     EXPECT_EQ(dialog.selectedPath(), QDir::toNativeSeparators(root + "/game/AddOns"));
 }
 
+TEST_F(FolderTree, BelowARootGivenAsTheTopEveryFolderCanBeChosen) {
+    // "/" here, the drive ("C:/") on Windows: a root already ends with its separator.
+    FolderBrowseRequest request;
+    request.rootFolder = root.left(root.indexOf(u'/') + 1);
+    FolderBrowser dialog(request);
+    sarnhold::testing::typeText(dialog.findChild<QLineEdit*>("Pfad"), root + "/game");
+    EXPECT_EQ(dialog.selectedPath(), QDir::toNativeSeparators(root + "/game"))
+        << request.rootFolder.toStdString();
+}
+
 TEST_F(FolderTree, OkReturnsTheChoiceAndCancelReturnsNothing) {
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "OK" : "Abbrechen");
@@ -164,6 +174,10 @@ int placeIndex(const std::vector<FolderPlace>& places, const QString& path) {
 } // namespace
 
 TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no root folder and no Steam places (the game is started as "
+                    "its .exe there): OnWindowsHomeDesktopAndEveryDrive";
+#endif
     const sarnhold::testing::FakeSteamHome steam;
     const std::vector<FolderPlace> places = folderPlaces();
     const std::pair<const char*, QString> expected[] = {
@@ -182,6 +196,24 @@ TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
     EXPECT_EQ(places[static_cast<std::size_t>(arma - 1)].path, steam.library());
     for (const FolderPlace& place : places)
         EXPECT_TRUE(QFileInfo(place.path).isDir()) << place.path.toStdString();
+}
+
+TEST(FolderPlaces, OnWindowsHomeDesktopAndEveryDrive) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows's places; ReachHomeRootAndTheSteamLibrariesSteamLists is this "
+                    "system's";
+#endif
+    const std::vector<FolderPlace> places = folderPlaces();
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places[0].path, QDir::cleanPath(QDir::homePath())) << "the home folder comes first";
+    EXPECT_GE(placeIndex(places, desktopFolder()), 0) << desktopFolder().toStdString();
+    const QFileInfoList drives = QDir::drives();
+    ASSERT_FALSE(drives.isEmpty());
+    for (const QFileInfo& drive : drives)
+        EXPECT_GE(placeIndex(places, drive.path()), 0) << drive.path().toStdString();
+    EXPECT_EQ(placeIndex(places, "/"), -1);
+    for (const FolderPlace& place : places)
+        EXPECT_FALSE(place.name.contains("Steam")) << place.name.toStdString();
 }
 
 TEST(FolderPlaces, WithoutSteamThereAreNoSteamPlaces) {
@@ -212,6 +244,12 @@ class FolderBrowserAtOpen : public ::testing::Test {
 };
 
 TEST_F(FolderBrowserAtOpen, NothingIsMarkedAndEnterTakesNothing) {
+#ifdef _WIN32
+    // On Windows the tree opens at the desktop, which may well be empty (it
+    // is under Wine): a folder of the test's own gives it a row to press Enter on.
+    const QTemporaryDir onDesktop(desktopFolder() + "/Ordner-XXXXXX");
+    ASSERT_TRUE(onDesktop.isValid());
+#endif
     auto dialog = open(false);
     auto* ok = dialog->findChild<QPushButton*>("OK");
     auto* tree = dialog->findChild<QTreeView*>("Ordner");
@@ -236,14 +274,20 @@ TEST_F(FolderBrowserAtOpen, NothingIsMarkedAndEnterTakesNothing) {
 
 TEST_F(FolderBrowserAtOpen, APlaceShowsItsFolderAndChoosesIt) {
     auto dialog = open(false);
-    const int library = placeIndex(folderPlaces(), steam.library());
-    ASSERT_GE(library, 0);
-    dialog->choosePlace(library);
-    EXPECT_EQ(dialog->selectedPath(), QDir::toNativeSeparators(steam.library()));
+#ifdef _WIN32
+    // Windows lists no Steam places: the drive the library lies on leads there.
+    const QString place = QDir::cleanPath(steam.library().left(3));
+#else
+    const QString place = steam.library();
+#endif
+    const int index = placeIndex(folderPlaces(), place);
+    ASSERT_GE(index, 0) << place.toStdString();
+    dialog->choosePlace(index);
+    EXPECT_EQ(dialog->selectedPath(), QDir::toNativeSeparators(place));
     EXPECT_TRUE(dialog->findChild<QPushButton*>("OK")->isEnabled());
     auto* tree = dialog->findChild<QTreeView*>("Ordner");
     auto* model = static_cast<QFileSystemModel*>(tree->model());
-    EXPECT_EQ(model->filePath(tree->rootIndex()), steam.library());
+    EXPECT_EQ(model->filePath(tree->rootIndex()), place);
     // Inside it, the tree leads on to the game folder.
     ASSERT_TRUE(select(*dialog, steam.armaFolder()));
     EXPECT_EQ(dialog->selectedPath(), QDir::toNativeSeparators(steam.armaFolder()));
@@ -261,7 +305,9 @@ TEST_F(FolderBrowserAtOpen, ATypedOrPastedPathIsTakenWhenItExists) {
     const Case cases[] = {
         {"existing folder", steam.armaFolder(), false, steam.armaFolder()},
         {"with a blank at the end", steam.armaFolder() + " ", false, steam.armaFolder()},
+#ifndef _WIN32 // Windows's home is the user's profile, which a test cannot move
         {"home as ~", "~/Spiele", false, steam.home() + "/Spiele"},
+#endif
         {"missing folder", steam.home() + "/gibtsnicht", false, {}},
         {"relative path", "Spiele", false, {}},
         {"file where folders are asked", steam.armaFolder() + "/arma3.exe", false, {}},
@@ -282,6 +328,10 @@ TEST_F(FolderBrowserAtOpen, ATypedOrPastedPathIsTakenWhenItExists) {
 }
 
 TEST_F(FolderBrowserAtOpen, HiddenFoldersShowOnlyWhenAsked) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the browser opens at the desktop, not at a home folder a test "
+                    "can set, and a folder is hidden by its attribute, not by a leading dot";
+#endif
     auto dialog = open(false);
     auto* tree = dialog->findChild<QTreeView*>("Ordner");
     auto* model = static_cast<QFileSystemModel*>(tree->model());

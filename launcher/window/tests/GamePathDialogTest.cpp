@@ -161,6 +161,10 @@ TEST_F(GamePathDialogTest, APathThatCannotBeStoredIsReportedAndTheDialogStaysOpe
 }
 
 TEST_F(GamePathDialogTest, WithoutAPathItOffersArmasStartThroughSteamAndStoresItOnlyOnOk) {
+#ifdef _WIN32
+    EXPECT_TRUE(steamStartOffer().isEmpty());
+    GTEST_SKIP() << "on Windows the game is started as its .exe: no Steam start is offered";
+#endif
     steam.reset(); // first, so it puts back HOME and PATH before the next sets them
     steam = std::make_unique<sarnhold::testing::FakeSteamHome>();
     const QString offer = steam->steamProgram() + " -applaunch 107410";
