@@ -1,6 +1,7 @@
 #include "builder/core/Description.h"
 #include "builder/core/Catalogue.h"
 #include "platform/system/Windows1252.h"
+#include "platform/system/tests/PosixSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -362,40 +363,15 @@ TEST_F(DescriptionFileTest, InputErrorsNameTheFieldAndWriteNothing) {
 // process when the tests run as root. Returns the error message, or "" on
 // success.
 std::string writeAsUnprivileged(const std::function<Status()>& write) {
+    const auto message = [&] {
+        const Status status = write();
+        return status.ok() ? std::string() : status.error().message;
+    };
 #ifdef _WIN32
     // Windows has no root that ignores a read-only mark.
-    const Status status = write();
-    return status.ok() ? "" : status.error().message;
+    return message();
 #else
-    if (::geteuid() != 0) {
-        const Status status = write();
-        return status.ok() ? "" : status.error().message;
-    }
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return "<pipe failed>";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        const Status status = write();
-        const std::string message = status.ok() ? "" : status.error().message;
-        if (::write(pipeEnds[1], message.data(), message.size()) < 0)
-            ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "<child failed>";
-    return message;
+    return platform::testing::runUnprivileged(message);
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include "launcher/core/LauncherSettings.h"
 
 #include "TestFiles.h"
+#include "platform/system/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace launcher {
 namespace {
 
+using platform::testing::escaped;
 using testing::folderNames;
 using testing::readBytes;
 using testing::TempFolder;
@@ -20,22 +22,6 @@ using testing::writeBytes;
 
 const std::string_view listFiles[] = {parametersFileName, parameterMarksFileName,
                                       modFoldersFileName, modFolderMarksFileName};
-
-std::string escaped(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && b != '\\') {
-            out += c;
-        } else {
-            out += "\\x";
-            out += digits[b >> 4];
-            out += digits[b & 15];
-        }
-    }
-    return out;
-}
 
 // The content of one file as other programs may leave it: lines of anything
 // but a line end, mostly short, now and then very long; every kind of line

@@ -4,6 +4,7 @@
 
 #include "TestFiles.h"
 #include "platform/system/Paths.h"
+#include "platform/system/tests/PosixSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -528,30 +529,7 @@ Status saveAsOtherUser(const std::function<Status()>& save,
     ::CloseHandle(held);
     return saved;
 #else
-    if (::geteuid() != 0)
-        return save();
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {"pipe"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string error = "setuid";
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0)
-            error = save().error;
-        [[maybe_unused]] auto written = ::write(channel[1], error.data(), error.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string error;
-    char buffer[512];
-    ssize_t got;
-    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        error.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {error};
+    return {platform::testing::runUnprivileged([&] { return save().error; })};
 #endif
 }
 
