@@ -143,8 +143,22 @@ def main():
         "QT_ACCESSIBILITY": "1",
     })
     program = subprocess.Popen([sarnhold], env=environment)
+    starts = 1
+
+    def started_application():
+        # A program that ended before it showed (it could not reach the X
+        # server in time) is started again, twice at most; one that runs but
+        # never shows through AT-SPI still fails.
+        nonlocal program, starts
+        if program.poll() is not None and starts < 3:
+            print("sarnhold endete beim Start (Code %d); neuer Start" % program.returncode,
+                  file=sys.stderr)
+            program = subprocess.Popen([sarnhold], env=environment)
+            starts += 1
+        return find_application("sarnhold")
+
     try:
-        app = wait_for("Programm sarnhold über AT-SPI", lambda: find_application("sarnhold"))
+        app = wait_for("Programm sarnhold über AT-SPI", started_application)
         wait_for("Parameterliste", lambda: find(app, pyatspi.ROLE_LIST, "Parameterliste"))
 
         parameters = check_list(app, "Parameterliste", PARAMETERS)
