@@ -4,7 +4,9 @@
 
 #include "platform/system/SystemError.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -25,7 +27,13 @@ struct FileContent {
 // Reads all bytes of `file`, in binary, without any conversion of line ends.
 // Never blocks on something that is not a plain file (a FIFO reads as
 // Unreadable). Running out of memory is Unreadable with OutOfMemory.
-FileContent readWholeFile(const std::filesystem::path& file);
+//
+// A file larger than `maxBytes` is Unreadable with FileTooLarge; its size is
+// checked before anything is read, and a file growing past the limit while it
+// is read is refused the same way, so a hostile file costs neither time nor
+// memory.
+FileContent readWholeFile(const std::filesystem::path& file,
+                          std::uintmax_t maxBytes = std::numeric_limits<std::uintmax_t>::max());
 
 // The same outcome as readWholeFile without reading the content: Read means
 // that the file exists and could be opened for reading.

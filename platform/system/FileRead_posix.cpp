@@ -57,15 +57,21 @@ int openPlainFile(const std::filesystem::path& file, FileContent& content) {
 
 } // namespace
 
-FileContent readWholeFile(const std::filesystem::path& file) {
+FileContent readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     FileContent content;
     const int fd = openPlainFile(file, content);
     if (fd < 0)
         return content;
+    const FileContent tooLarge = unreadable({ErrorKind::FileTooLarge, EFBIG});
     try {
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+                ::close(fd);
+                return tooLarge;
+            }
             content.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        }
         char buffer[64 * 1024];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -77,6 +83,10 @@ FileContent readWholeFile(const std::filesystem::path& file) {
             }
             if (got == 0)
                 break;
+            if (static_cast<std::uintmax_t>(got) > maxBytes - content.bytes.size()) {
+                content = tooLarge;
+                break;
+            }
             content.bytes.append(buffer, static_cast<std::size_t>(got));
         }
     } catch (const std::bad_alloc&) {

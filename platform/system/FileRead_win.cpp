@@ -67,15 +67,21 @@ HANDLE openPlainFile(const std::filesystem::path& file, FileContent& content) {
 
 } // namespace
 
-FileContent readWholeFile(const std::filesystem::path& file) {
+FileContent readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     FileContent content;
     HANDLE handle = openPlainFile(file, content);
     if (handle == INVALID_HANDLE_VALUE)
         return content;
+    const FileContent tooLarge = unreadable({ErrorKind::FileTooLarge, ERROR_FILE_TOO_LARGE});
     try {
         LARGE_INTEGER size{};
-        if (::GetFileSizeEx(handle, &size) && size.QuadPart > 0)
+        if (::GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
+            if (static_cast<std::uintmax_t>(size.QuadPart) > maxBytes) {
+                ::CloseHandle(handle);
+                return tooLarge;
+            }
             content.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+        }
         char buffer[64 * 1024];
         for (;;) {
             DWORD got = 0;
@@ -85,6 +91,10 @@ FileContent readWholeFile(const std::filesystem::path& file) {
             }
             if (got == 0)
                 break;
+            if (got > maxBytes - content.bytes.size()) {
+                content = tooLarge;
+                break;
+            }
             content.bytes.append(buffer, got);
         }
     } catch (const std::bad_alloc&) {

@@ -146,6 +146,19 @@ TEST(ReadWholeFile, FourOutcomesToldApart) {
     EXPECT_TRUE(probeFile(folder / "file").bytes.empty());
 }
 
+TEST(ReadWholeFile, AFileAboveItsLimitIsRefusedUnread) {
+    TempFolder folder;
+    writeBytes(folder / "file", std::string(1000, 'x'));
+
+    EXPECT_EQ(readWholeFile(folder / "file", 1000).bytes.size(), 1000u) << "the limit itself is allowed";
+    const FileContent refused = readWholeFile(folder / "file", 999);
+    EXPECT_EQ(refused.state, FileState::Unreadable);
+    EXPECT_EQ(refused.error.kind, ErrorKind::FileTooLarge);
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_EQ(readWholeFile(folder / "none", 10).state, FileState::Missing);
+    EXPECT_EQ(readWholeFile(folder.path(), 10).state, FileState::Folder);
+}
+
 TEST(ReadWholeFile, AFileThatCannotBeReadSaysWhy) {
     POSIX_ONLY("file modes and another user");
 #ifndef _WIN32
