@@ -465,7 +465,14 @@ void MainWindow::buildMenus() {
     connect(info, &QAction::triggered, this, &MainWindow::showInfo);
     connect(exit, &QAction::triggered, this, &MainWindow::close);
     connect(help, &QAction::triggered, this,
-            [this] { internet::openWebPage(this, QString::fromLatin1(kHelpForumAddress)); });
+            [this] {
+                const QString address = helpAddress();
+                if (address.isEmpty()) {
+                    platform::reportMissingHelpPage(this, QString::fromLatin1(kProgram));
+                } else {
+                    internet::openWebPage(this, address);
+                }
+            });
 }
 
 void MainWindow::fillDropDowns(DropDowns fill) {

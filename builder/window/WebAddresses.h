@@ -1,11 +1,22 @@
 #pragma once
-// Every web page the builder opens, kept together so a moved page is mended in
-// one place.
+// The one web page the builder opens: the online help set when the program was
+// built (cmake/WebAddresses.cmake), otherwise the German help page that ships
+// with vellmark.
+
+#include "platform/window/HelpPage.h"
+
+#include "kelvoran_build_settings.h"
+
+#include <QString>
 
 namespace vellmark {
 
-// The online help board of the makers' forum, opened by "&Hilfe online" (F1).
-inline constexpr const char* kHelpForumAddress =
-    "https://forum.kelvoran-gruppe.de/viewforum.php?f=9";
+inline constexpr const char* kProgram = "vellmark";
+
+// What "&Hilfe online" (F1) opens; empty when no address is set and the help
+// page is missing.
+inline QString helpAddress() {
+    return platform::webOrHelpAddress(KELVORAN_HELP_URL, QString::fromLatin1(kProgram));
+}
 
 } // namespace vellmark

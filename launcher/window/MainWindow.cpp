@@ -189,8 +189,15 @@ void MainWindow::buildMenus() {
         const char* name;
         std::vector<Entry> entries;
     };
-    const auto page = [this](const char* address) {
-        return [this, address] { Internet::openWebPage(this, QString::fromUtf8(address)); };
+    const auto page = [this](QString (*address)()) {
+        return [this, address] {
+            const QString shown = address();
+            if (shown.isEmpty()) {
+                platform::reportMissingHelpPage(this, QString::fromLatin1(webpages::kProgram));
+            } else {
+                Internet::openWebPage(this, shown);
+            }
+        };
     };
     const std::vector<Menu> menus = {
         {"&Programm",
@@ -206,10 +213,10 @@ void MainWindow::buildMenus() {
            [this] { findModFolders(); }}}},
         {"&weitere Produkte",
          "produkte",
-         {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M), page(webpages::kForumBoard)},
-          {"Taldrun", "convert", QKeySequence(Qt::CTRL | Qt::Key_L), page(webpages::kForumTopic)},
-          {"&Vellmark", "desc", QKeySequence(Qt::CTRL | Qt::Key_D), page(webpages::kForumTopic)},
-          {"&unser Clan", "clan", QKeySequence(Qt::CTRL | Qt::Key_C), page(webpages::kClanHome)}}},
+         {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M), page(&webpages::forumBoard)},
+          {"Taldrun", "convert", QKeySequence(Qt::CTRL | Qt::Key_L), page(&webpages::forumTopic)},
+          {"&Vellmark", "desc", QKeySequence(Qt::CTRL | Qt::Key_D), page(&webpages::forumTopic)},
+          {"&unser Clan", "clan", QKeySequence(Qt::CTRL | Qt::Key_C), page(&webpages::clanHome)}}},
     };
     for (const Menu& menu : menus) {
         QMenu* shown = menuBar()->addMenu(platform::caption(std::string_view(menu.caption)));

@@ -1,14 +1,33 @@
 #pragma once
-// The makers' web pages that the launcher's menu "weitere Produkte" opens.
-// They stand here together so a moved page is changed in one place.
+// The makers' web pages that the launcher's menu "weitere Produkte" opens: the
+// addresses set when the program was built (cmake/WebAddresses.cmake), or else
+// the sections about them in the German help page that ships with sarnhold.
+// Each is empty when no address is set and the help page is missing.
+
+#include "platform/window/HelpPage.h"
+
+#include "kelvoran_build_settings.h"
+
+#include <QString>
 
 namespace sarnhold::webpages {
 
+inline constexpr const char* kProgram = "sarnhold";
+
 // The board of the makers' forum where Kelvoran is discussed.
-inline constexpr const char* kForumBoard = "https://forum.kelvoran-gruppe.de/viewforum.php?f=14";
+inline QString forumBoard() {
+    return platform::webOrHelpAddress(KELVORAN_FORUM_URL, QString::fromLatin1(kProgram),
+                                      QStringLiteral("kelvoran"));
+}
 // The forum topic page of Taldrun and Vellmark; both menu entries open it.
-inline constexpr const char* kForumTopic = "https://forum.kelvoran-gruppe.de/viewtopic.php?t=212";
+inline QString forumTopic() {
+    return platform::webOrHelpAddress(KELVORAN_TOPIC_URL, QString::fromLatin1(kProgram),
+                                      QStringLiteral("taldrun-und-vellmark"));
+}
 // The home page of the makers' clan.
-inline constexpr const char* kClanHome = "https://www.kelvoran-gruppe.de/";
+inline QString clanHome() {
+    return platform::webOrHelpAddress(KELVORAN_CLAN_URL, QString::fromLatin1(kProgram),
+                                      QStringLiteral("clan"));
+}
 
 } // namespace sarnhold::webpages

@@ -38,6 +38,18 @@ for program in vellmark sarnhold; do
     [ "$(file -b "$svg")" = "SVG Scalable Vector Graphics image" ] || fail "$svg fehlt oder ist kein SVG"
   fi
 
+  # The German help page, where the installed program looks for it (one
+  # folder up from bin, then share/PROGRAM), with every section its menu
+  # entries open.
+  help="$usr/share/$program/$program-hilfe.html"
+  [ -f "$help" ] || fail "$help fehlt"
+  grep -q '<html lang="de">' "$help" || fail "$help ist keine deutsche Seite"
+  if [ "$program" = sarnhold ]; then
+    for section in kelvoran taldrun-und-vellmark clan; do
+      grep -q "id=\"$section\"" "$help" || fail "$help: kein Abschnitt $section"
+    done
+  fi
+
   page="$usr/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "$page fehlt"
   zcat "$page" | grep -q "^\.TH ${program^^} 1" || fail "$page: kein .TH-Kopf"

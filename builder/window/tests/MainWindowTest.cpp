@@ -2,6 +2,8 @@
 // controls, writing the description file, matching ammunition, the help and
 // Info boxes, the menus, and how core errors reach the user.
 #include "builder/window/MainWindow.h"
+#include "platform/window/tests/HelpPageCheck.h"
+#include "kelvoran_build_settings.h"
 
 #include "WindowTestSupport.h"
 #include "platform/window/Desktop.h"
@@ -384,9 +386,12 @@ TEST_F(MainWindowTest, MenusShowInfoOpenTheHelpForumAndCarryTheirShortcuts) {
     EXPECT_EQ(lines[7], QStringLiteral("Euer Kelvoran Team"));
     EXPECT_EQ(text->text(), QStringLiteral("Mission Fallschirmspringer"));
 
+    // Hilfe online: the help address of the build, or else the help page
+    // that ships beside the program.
     QTest::keyClick(text, Qt::Key_F1);
     ASSERT_EQ(desktop.openedAddresses.size(), 1u);
-    EXPECT_TRUE(desktop.openedAddresses.front().startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(platform::testing::opensSetAddressOrShippedPage(desktop.openedAddresses.front(),
+                                                                KELVORAN_HELP_URL, QString()));
 }
 
 TEST_F(MainWindowTest, BeendenClosesTheWindowAndWritesNothing) {

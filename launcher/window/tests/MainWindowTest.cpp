@@ -7,6 +7,9 @@
 #include "launcher/window/FolderBrowser.h"
 #include "launcher/window/GamePathDialog.h"
 #include "launcher/window/WebPages.h"
+#include "platform/window/tests/HelpPageCheck.h"
+
+#include "kelvoran_build_settings.h"
 #include "platform/window/Desktop.h"
 
 #include "launcher/core/LauncherSettings.h"
@@ -741,9 +744,11 @@ class MenuShortcut : public MainWindowTest, public ::testing::WithParamInterface
         });
     }
 
-    void opened(const char* address) const {
+    // The address of the build, or else the help page's section about the page.
+    void opened(const char* configured, const char* section) const {
         ASSERT_EQ(desktop.openedAddresses.size(), 1u);
-        EXPECT_EQ(desktop.openedAddresses[0], QString::fromLatin1(address));
+        EXPECT_TRUE(platform::testing::opensSetAddressOrShippedPage(
+            desktop.openedAddresses[0], configured, QString::fromLatin1(section)));
     }
 
     int searches = 0;
@@ -787,13 +792,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
                                [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
                       Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { t.opened(webpages::kForumBoard); }},
+                               [](MenuShortcut& t) { t.opened(KELVORAN_FORUM_URL, "kelvoran"); }},
                       Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { t.opened(webpages::kForumTopic); }},
+                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
                       Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
-                               [](MenuShortcut& t) { t.opened(webpages::kForumTopic); }},
+                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
                       Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
-                               [](MenuShortcut& t) { t.opened(webpages::kClanHome); }}),
+                               [](MenuShortcut& t) { t.opened(KELVORAN_CLAN_URL, "clan"); }}),
     [](const ::testing::TestParamInfo<Shortcut>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
