@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Unpacks the package into a scratch folder and starts both programs from
-# there on the offscreen platform: stripped binaries that answer on the
-# command line and open their main window.
-#   deb-programs.sh DEB_DIR VERSION
+# there: stripped binaries that answer on the command line, obey no test
+# switch, and open their main window on an X server, closed through the window
+# system as the user closes it (close_window, built beside this test).
+#   deb-programs.sh DEB_DIR VERSION CLOSE_WINDOW
 set -euo pipefail
 deb="$(echo "$1"/*.deb)"
 version="$2"
+close_window="$3"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FEHLER: $*" >&2; exit 1; }
@@ -30,13 +32,53 @@ for program in vellmark sarnhold; do
   grep -q "unbekannte Option" "$scratch/err" || fail "$program --unbekannt: $(cat "$scratch/err")"
 done
 
-# One real start each: the program shows its main window, which is then
-# closed as by the user, and the program ends by itself with 0.
+# The release programs obey no environment variable of ours: nothing a test
+# needs may change how they run.
+for program in vellmark sarnhold; do
+  switches="$( (grep -aoE 'KELVORAN_[A-Z_]+' "$bin/$program" || true) | sort -u | tr '\n' ' ')"
+  [ -z "$switches" ] || fail "$program liest Testschalter: $switches"
+done
+
+# One real start each on an X server of its own: the program shows its main
+# window, which is then closed as by the user's close box, and the program
+# ends by itself with 0.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb: $(cat "$scratch/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb meldet keine Anzeige"
+export DISPLAY=":$(head -n 1 "$scratch/display")" QT_QPA_PLATFORM=xcb
+for _ in $(seq 1 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
 start() {
-  local program="$1" title="$2" status=0
-  KELVORAN_CLOSE_WHEN_SHOWN="$title" timeout 60 "$bin/$program" >"$scratch/out" 2>&1 || status=$?
+  local program="$1" title="$2" status=0 window
+  # A session bus of its own, as a desktop session has one: without it D-Bus
+  # would start one through the X server and keep its address in ~/.dbus.
+  dbus-run-session -- "$bin/$program" >"$scratch/out" 2>&1 &
+  local pid=$!
+  window="$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1)" || true
+  if [ -z "$window" ]; then
+    kill "$pid" 2>/dev/null || true
+    fail "$program zeigt \"$title\" nicht: $(cat "$scratch/out")"
+  fi
+  "$close_window" "$window" || fail "$program: Fenster $window lässt sich nicht schließen"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "$program endet nicht, nachdem sein Fenster geschlossen wurde"
+  fi
+  wait "$pid" || status=$?
   [ $status -eq 0 ] || fail "$program endet mit $status: $(cat "$scratch/out")"
-  grep -qx "Fenster gezeigt: $title" "$scratch/out" || fail "$program zeigt \"$title\" nicht: $(cat "$scratch/out")"
 }
 start vellmark "Vellmark v 1.4"
 start sarnhold "Sarnhold"

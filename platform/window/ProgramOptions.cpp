@@ -1,13 +1,8 @@
 #include "platform/window/ProgramOptions.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTimer>
-#include <QWidget>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -110,41 +105,7 @@ void printHelp(const ProgramDescription& program, std::ostream& out) {
            "oder \xE2\x80\x9E-style Fusion\xE2\x80\x9C.\n";
 }
 
-// The package test starts the installed programs and needs them to end by
-// themselves once their main window is up. With KELVORAN_CLOSE_WHEN_SHOWN
-// set to a window title, the first window shown with that title reports
-// itself on standard output and is closed as the user would close it.
-class CloseWhenShown : public QObject {
-  public:
-    CloseWhenShown(QString title, QObject* parent) : QObject(parent), m_title(std::move(title)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->isWindow() && window->windowTitle() == m_title) {
-                std::printf("Fenster gezeigt: %s\n", m_title.toUtf8().constData());
-                std::fflush(stdout);
-                QTimer::singleShot(0, window, &QWidget::close);
-                qApp->removeEventFilter(this);
-            }
-        }
-        return false;
-    }
-
-  private:
-    QString m_title;
-};
-
-void installCloseWhenShown() {
-    const QString title = qEnvironmentVariable("KELVORAN_CLOSE_WHEN_SHOWN");
-    if (!title.isEmpty() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qApp->installEventFilter(new CloseWhenShown(title, qApp));
-    }
-}
-
 } // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(installCloseWhenShown)
 
 ProgramStart readProgramOptions(int argc, const char* const* argv,
                                 const ProgramDescription& program, std::ostream& out,
