@@ -10,14 +10,24 @@ info="$(dpkg-deb --info "$deb")"
 echo "$info"
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = kelvoran-tools ] || fail "Paketname: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-# Computed by dpkg-shlibdeps from the programs' libraries.
+[ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version)"
+# Computed by dpkg-shlibdeps from the programs' libraries (libqt6gui6 holds
+# the X11 platform plugin), plus the font the layout is drawn for and Qt's
+# German texts, which no linker sees.
 depends="$(field Depends)"
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation \
+              qt6-translations-l10n; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] \
     || fail "Depends ohne $needed: $depends"
 done
-[[ "$depends" != *libqt6test* ]] || fail "Depends nennt Qt Test: $depends"
+for needless in libqt6test qt6-qpa-plugins libqt6svg; do
+  [[ "$depends" != *$needless* ]] || fail "Depends nennt $needless: $depends"
+done
+# No address of a domain the project does not own; the maintainer is a
+# setting of the build.
+for name in Maintainer Homepage; do
+  [[ "$(field "$name")" != *kelvoran-gruppe[.]de* ]] || fail "$name: $(field "$name")"
+done
 listing="$(dpkg-deb --contents "$deb")"
 for preinst in preinst postinst prerm postrm; do
   dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx "./$preinst" && fail "unnötiges Skript $preinst"
@@ -30,7 +40,12 @@ expected=(
   ./usr/share/metainfo/de.kelvoran_gruppe.vellmark.metainfo.xml
   ./usr/share/metainfo/de.kelvoran_gruppe.sarnhold.metainfo.xml
   ./usr/share/man/man1/vellmark.1.gz ./usr/share/man/man1/sarnhold.1.gz
-  ./usr/share/doc/kelvoran-tools/copyright ./usr/share/doc/kelvoran-tools/changelog.gz
+  ./usr/share/man/de/man1/vellmark.1.gz ./usr/share/man/de/man1/sarnhold.1.gz
+  ./usr/share/help/de/vellmark/vellmark-hilfe.html
+  ./usr/share/help/de/sarnhold/sarnhold-hilfe.html
+  ./usr/share/doc/kelvoran-tools/copyright ./usr/share/doc/kelvoran-tools/changelog.Debian.gz
+  ./usr/share/doc/kelvoran-tools/README
+  ./usr/share/lintian/overrides/kelvoran-tools
   ./usr/share/icons/hicolor/scalable/apps/de.kelvoran_gruppe.sarnhold.svg
 )
 for size in 16 22 24 32 48 64 128 256; do

@@ -39,9 +39,9 @@ for program in vellmark sarnhold; do
   fi
 
   # The German help page, where the installed program looks for it (one
-  # folder up from bin, then share/PROGRAM), with every section its menu
-  # entries open.
-  help="$usr/share/$program/$program-hilfe.html"
+  # folder up from bin, then share/help/de/PROGRAM), with every section its
+  # menu entries open.
+  help="$usr/share/help/de/$program/$program-hilfe.html"
   [ -f "$help" ] || fail "$help fehlt"
   grep -q '<html lang="de">' "$help" || fail "$help ist keine deutsche Seite"
   if [ "$program" = sarnhold ]; then
@@ -50,8 +50,15 @@ for program in vellmark sarnhold; do
     done
   fi
 
-  page="$usr/share/man/man1/$program.1.gz"
-  [ -f "$page" ] || fail "$page fehlt"
-  zcat "$page" | grep -q "^\.TH ${program^^} 1" || fail "$page: kein .TH-Kopf"
+  # Manual pages: English in man1, German in de/man1, each in its language.
+  for lang in "man1|User Commands|NAME" "de/man1|Benutzerbefehle|BEZEICHNUNG"; do
+    IFS='|' read -r folder section heading <<<"$lang"
+    page="$usr/share/man/$folder/$program.1.gz"
+    [ -f "$page" ] || fail "$page fehlt"
+    zcat "$page" | grep -q "^\.TH ${program^^} 1 .*\"$section\"\$" || fail "$page: kein .TH-Kopf \"$section\""
+    zcat "$page" | grep -qx "\.SH $heading" || fail "$page: kein Abschnitt $heading"
+    zcat "$page" | grep -q "^\.I /usr/share/help/de/$program/$program\\\\-hilfe\.html\$" \
+      || fail "$page nennt die Hilfeseite nicht"
+  done
 done
 echo "Installation in $root geprüft"

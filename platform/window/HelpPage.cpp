@@ -19,8 +19,8 @@ QStringList helpPageFolders(const QString& program) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     return {programFolder,
             QDir::cleanPath(programFolder + QLatin1Char('/') +
-                            QStringLiteral(KELVORAN_DATA_FROM_PROGRAM) + QLatin1Char('/') +
-                            program)};
+                            QStringLiteral(KELVORAN_DATA_FROM_PROGRAM) +
+                            QStringLiteral("/help/de/") + program)};
 }
 
 QString findHelpPage(const QString& program, const QStringList& folders) {

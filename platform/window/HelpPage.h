@@ -3,8 +3,8 @@
 // and a web address set when the program was built.
 //
 // Each program has one page, "<program>-hilfe.html": beside the program in the
-// build folder and in the Windows zip, and in "<prefix>/share/<program>/" of an
-// installation.
+// build folder and in the Windows zip, and in "<prefix>/share/help/de/<program>/"
+// of an installation, where desktops keep the help of their programs.
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,7 @@ namespace platform {
 QString helpPageFileName(const QString& program);
 
 // The folders the running program looks in for its page, in this order:
-// beside the program, then its installed data folder.
+// beside the program, then its installed help folder.
 QStringList helpPageFolders(const QString& program);
 
 // The page's file in the first of `folders` that holds it; empty when none does.

@@ -35,7 +35,7 @@ class HelpPageTest : public ::testing::Test {
 
 TEST_F(HelpPageTest, TheFirstFolderHoldingThePageWins) {
     const QString beside = folder(QStringLiteral("bin"), true);
-    const QString installed = folder(QStringLiteral("share/vellmark"), true);
+    const QString installed = folder(QStringLiteral("share/help/de/vellmark"), true);
     const QString empty = folder(QStringLiteral("leer"), false);
     struct Case {
         const char* name;
@@ -62,7 +62,8 @@ TEST_F(HelpPageTest, TheRunningProgramLooksBesideItselfThenInItsDataFolder) {
     ASSERT_EQ(folders.size(), 2);
     const QDir program(QCoreApplication::applicationDirPath());
     EXPECT_EQ(QDir(folders[0]), program);
-    EXPECT_TRUE(folders[1].endsWith(QStringLiteral("/share/vellmark"))) << folders[1].toStdString();
+    EXPECT_TRUE(folders[1].endsWith(QStringLiteral("/share/help/de/vellmark")))
+        << folders[1].toStdString();
 }
 
 TEST_F(HelpPageTest, AnAddressOfTheBuildComesBeforeThePage) {
