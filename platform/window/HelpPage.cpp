@@ -16,7 +16,10 @@ QString helpPageFileName(const QString& program) {
 }
 
 QStringList helpPageFolders(const QString& program) {
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    return helpPageFolders(program, QCoreApplication::applicationDirPath());
+}
+
+QStringList helpPageFolders(const QString& program, const QString& programFolder) {
     return {programFolder,
             QDir::cleanPath(programFolder + QLatin1Char('/') +
                             QStringLiteral(KELVORAN_DATA_FROM_PROGRAM) +

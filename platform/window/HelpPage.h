@@ -16,8 +16,10 @@ namespace platform {
 // "vellmark" gives "vellmark-hilfe.html".
 QString helpPageFileName(const QString& program);
 
-// The folders the running program looks in for its page, in this order:
-// beside the program, then its installed help folder.
+// The folders a program in `programFolder` looks in for its page, in this
+// order: beside the program, then its installed help folder. Without
+// `programFolder`, those of the running program.
+QStringList helpPageFolders(const QString& program, const QString& programFolder);
 QStringList helpPageFolders(const QString& program);
 
 // The page's file in the first of `folders` that holds it; empty when none does.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -64,6 +65,16 @@ TEST_F(HelpPageTest, TheRunningProgramLooksBesideItselfThenInItsDataFolder) {
     EXPECT_EQ(QDir(folders[0]), program);
     EXPECT_TRUE(folders[1].endsWith(QStringLiteral("/share/help/de/vellmark")))
         << folders[1].toStdString();
+}
+
+TEST_F(HelpPageTest, AnInstalledProgramFindsThePageThatTheInstallationPutsInItsHelpFolder) {
+    // As installed: PREFIX/bin/vellmark and PREFIX/share/help/de/vellmark/.
+    const QString bin = folder(QStringLiteral("usr/bin"), false);
+    const QString installed = folder(QStringLiteral("usr/share/help/de/vellmark"), true);
+    const QString found = platform::findHelpPage(
+        QStringLiteral("vellmark"), platform::helpPageFolders(QStringLiteral("vellmark"), bin));
+    EXPECT_EQ(QFileInfo(found).canonicalFilePath(),
+              QFileInfo(installed + QStringLiteral("/vellmark-hilfe.html")).canonicalFilePath());
 }
 
 TEST_F(HelpPageTest, AnAddressOfTheBuildComesBeforeThePage) {
