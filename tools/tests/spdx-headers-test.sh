@@ -26,6 +26,9 @@ cases=(
   "p/page.html|<!DOCTYPE html>\n<html></html>\n|2|<!-- $id -->"
   "p/x.1.in|.\\\\\" -*- coding: UTF-8 -*-\n.TH X 1\n|2|.\\\" $id"
   "README.md|# Title\n|1|<!-- $id -->"
+  "win/program.rc|#include <windows.h>\n|1|// $id"
+  "win/installer.nsi|Name \"x\"\n|1|# $id"
+  "win/app.manifest|<?xml version=\"1.0\"?>\n<assembly/>\n|2|<!-- $id -->"
   "crlf.cpp|int x;\r\n|1|// $id"$'\r'
 )
 for entry in "${cases[@]}"; do
@@ -36,7 +39,7 @@ done
 chmod +x "$tree/tools/script"
 # Left alone: licence texts, test data, corpora, patches, Debian's changelog.
 untouched=(LICENSE a/tests/data/file.log fuzz/corpus/t/seed x.patch packaging/changelog.in
-           packaging/copyright)
+           packaging/copyright win/licenses/LGPL-3.0.txt win/COPYING.MinGW-w64-runtime.txt)
 for path in "${untouched[@]}"; do
   mkdir -p "$tree/$(dirname "$path")"
   printf 'bytes that matter\n' >"$tree/$path"
