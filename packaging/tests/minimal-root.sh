@@ -5,14 +5,16 @@
 # with chroot: each shows its main window on an X server outside, which is
 # closed through the window system, and ends with 0. In that root the face
 # the windows are laid out for (Liberation Sans) must be the one fontconfig
-# gives, or the captions would be cut.
+# gives, and caption_check (brought into the root for the test) must find no
+# caption of either main window cut.
 # The root is made of the files this machine's installed packages put down
 # (dpkg -L), so nothing is downloaded; it needs root's rights for chroot.
-#   minimal-root.sh DEB_DIR CLOSE_WINDOW SCRATCH_DIR
+#   minimal-root.sh DEB_DIR CLOSE_WINDOW CAPTION_CHECK SCRATCH_DIR
 set -euo pipefail
 deb="$(echo "$1"/*.deb)"
 close_window="$2"
-scratch="$3"
+caption_check="$3"
+scratch="$4"
 fail() { echo "FEHLER: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "übersprungen: chroot braucht root"; exit 77; }
 rm -rf "$scratch"
@@ -81,6 +83,11 @@ in_root() {
 in_root /usr/bin/fc-cache -f >/dev/null 2>&1 || true
 face="$(in_root /usr/bin/fc-match -f '%{family[0]}' 'Liberation Sans' 2>/dev/null || true)"
 [ "$face" = "Liberation Sans" ] || fail "fontconfig in der Wurzel gibt \"$face\" statt Liberation Sans"
+cp "$caption_check" "$root/tmp/caption_check"
+in_root QT_QPA_PLATFORM=offscreen /tmp/caption_check >"$scratch/captions" 2>&1 \
+  || fail "abgeschnittene Beschriftungen in der Wurzel: $(cat "$scratch/captions")"
+grep -v "propagateSizeHints" "$scratch/captions"
+rm "$root/tmp/caption_check"
 
 # An X server outside the root that the programs reach through TCP.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -listen tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
