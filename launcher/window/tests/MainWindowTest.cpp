@@ -485,7 +485,7 @@ TEST_F(MainWindowTest, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEver
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->gamePathDialog()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(written); }, 10000));
-    EXPECT_EQ(folder.read("argumente"), "-nosplash\n-world=empty\n-mod=@CBA\n-mod=@Neu\nMod\n");
+    EXPECT_EQ(folder.read("argumente"), "-nosplash\n-world=empty\n-mod=@CBA\n-mod=@Neu Mod\n");
     EXPECT_EQ(folder.read("settingsmod.log"), "//Modortner\r\n@ACE\r\n@CBA\r\n@Neu Mod\r\n");
 }
 
