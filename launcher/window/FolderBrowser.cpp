@@ -3,6 +3,7 @@
 #include "platform/window/Desktop.h"
 
 #include "launcher/core/SteamLibraries.h"
+#include "launcher/core/Workshop.h"
 
 #include <algorithm>
 
@@ -138,6 +139,8 @@ std::vector<FolderPlace> folderPlaces() {
         places.add(QStringLiteral("Steam-Bibliothek %1").arg(QDir::toNativeSeparators(path)), path);
         if (!library.armaFolder.empty())
             places.add(QStringLiteral("ArmA 3 (Steam)"), fromUtf8(library.armaFolder));
+        places.add(QStringLiteral("ArmA 3 Workshop"),
+                   fromUtf8(launcher::workshopFolderOf(library.path)));
     }
 #endif
     return places.take();

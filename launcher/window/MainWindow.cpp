@@ -125,6 +125,7 @@ void MainWindow::buildControls() {
     place(frame2_, 328, 8, 305, 193);
     // List2 lies over the frame's area as a control of the window itself.
     model2_ = new EntryListModel(settings_.modFolders, this);
+    model2_->setNamesWorkshopItems(true);
     list2_ = new CheckBoxList(model2_, client);
     list2_->setObjectName("List2");
     list2_->setAccessibleName(QStringLiteral("Modordnerliste"));

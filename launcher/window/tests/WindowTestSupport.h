@@ -138,6 +138,20 @@ class FakeSteamHome {
     QString library() const { return library_; }
     QString armaFolder() const { return library_ + "/steamapps/common/Arma 3"; }
     QString steamProgram() const { return bin_ + "/steam"; }
+    QString workshopFolder() const { return library_ + "/steamapps/workshop/content/107410"; }
+
+    // A Workshop item of the second library, with the given meta.cpp and
+    // mod.cpp (none where empty); returns its folder.
+    QString addWorkshopItem(const QString& number, const QByteArray& meta,
+                            const QByteArray& mod = {}) const {
+        const QString item = workshopFolder() + "/" + number;
+        QDir().mkpath(item + "/addons");
+        if (!meta.isEmpty())
+            write(item + "/meta.cpp", meta);
+        if (!mod.isEmpty())
+            write(item + "/mod.cpp", mod);
+        return item;
+    }
 
   private:
     static void write(const QString& file, const QByteArray& bytes) {
