@@ -23,9 +23,11 @@ QString fromUtf8(const std::string& text) {
 } // namespace
 
 #ifdef Q_OS_WIN
-// On Windows the game is started as its .exe: there is no Steam line to offer.
+// On Windows the game is started as its .exe: the 64-bit program in the game
+// folder of the Steam the registry names.
 QString steamStartOffer() {
-    return {};
+    const auto libraries = launcher::findSteamLibraries(QDir::homePath().toStdString());
+    return QDir::toNativeSeparators(fromUtf8(launcher::armaProgram(libraries)));
 }
 #else
 QString steamStartOffer() {

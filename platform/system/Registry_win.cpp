@@ -1,0 +1,71 @@
+// Reading a registry text value on Windows: RegGetValueW, which ends the text
+// with its NUL and expands a REG_EXPAND_SZ value.
+
+#include "platform/system/Registry.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr DWORD kMaxCharacters = 32767;
+
+bool wideFromUtf8(const std::string& utf8, std::wstring& wide) {
+    wide.clear();
+    if (utf8.empty())
+        return true;
+    if (utf8.find('\0') != std::string::npos)
+        return false;
+    const int size = static_cast<int>(utf8.size());
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide.resize(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
+    return true;
+}
+
+std::optional<std::string> utf8FromWide(const std::wstring& wide) {
+    if (wide.empty())
+        return std::string();
+    const int size = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size,
+                                             nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return std::nullopt;
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), length,
+                          nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace
+
+std::optional<std::string> readRegistryString(RegistryRoot root, const std::string& key,
+                                              const std::string& value) {
+    std::wstring wideKey, wideValue;
+    if (!wideFromUtf8(key, wideKey) || !wideFromUtf8(value, wideValue))
+        return std::nullopt;
+    const HKEY top = root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    DWORD bytes = 0;
+    if (::RegGetValueW(top, wideKey.c_str(), wideValue.c_str(), flags, nullptr, nullptr, &bytes) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    if (bytes > (kMaxCharacters + 1) * sizeof(wchar_t))
+        return std::nullopt;
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (::RegGetValueW(top, wideKey.c_str(), wideValue.c_str(), flags, nullptr, text.data(),
+                       &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(bytes / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0')
+        text.pop_back();
+    return utf8FromWide(text);
+}
+
+} // namespace platform
