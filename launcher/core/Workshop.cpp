@@ -165,7 +165,7 @@ std::string tidy(const std::string& utf8) {
 std::string workshopFolderOf(const std::string& library) {
     const std::string_view base = withoutTrailingSeparators(library);
     std::string content(workshopContentPath);
-    const std::string separator = separatorOf(library);
+    const std::string separator = separatorOf(base);
     if (separator != "/")
         std::replace(content.begin(), content.end(), '/', separator[0]);
     return std::string(base) + separator + content;
@@ -225,7 +225,8 @@ std::optional<std::string> readModName(const std::string& itemFolder) {
 }
 
 std::string workshopItemPath(const std::string& folder, std::string_view name) {
-    return std::string(withoutTrailingSeparators(folder)) + separatorOf(folder) + std::string(name);
+    const std::string_view base = withoutTrailingSeparators(folder);
+    return std::string(base) + separatorOf(base) + std::string(name);
 }
 
 std::vector<std::string> workshopFolders(const std::vector<SteamLibrary>& libraries) {
@@ -243,8 +244,7 @@ std::optional<std::string> findWorkshopItem(const std::vector<std::string>& fold
     if (!isDigits(number))
         return std::nullopt;
     for (const std::string& folder : folders) {
-        std::string item = std::string(withoutTrailingSeparators(folder)) + separatorOf(folder) +
-                           std::string(number);
+        std::string item = workshopItemPath(folder, number);
         if (isFolder(item))
             return item;
     }
