@@ -50,17 +50,25 @@ std::optional<std::string> readRegistryString(RegistryRoot root, const std::stri
     if (!wideFromUtf8(key, wideKey) || !wideFromUtf8(value, wideValue))
         return std::nullopt;
     const HKEY top = root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    // RRF_RT_REG_SZ takes a REG_EXPAND_SZ value too and expands it (the type
+    // flag RRF_RT_REG_EXPAND_SZ is only allowed together with RRF_NOEXPAND).
+    const DWORD flags = RRF_RT_REG_SZ;
+    std::wstring text;
     DWORD bytes = 0;
-    if (::RegGetValueW(top, wideKey.c_str(), wideValue.c_str(), flags, nullptr, nullptr, &bytes) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    if (bytes > (kMaxCharacters + 1) * sizeof(wchar_t))
-        return std::nullopt;
-    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (::RegGetValueW(top, wideKey.c_str(), wideValue.c_str(), flags, nullptr, text.data(),
-                       &bytes) != ERROR_SUCCESS)
+    LSTATUS status = ERROR_MORE_DATA;
+    // An expanded value may grow between asking for its size and reading it.
+    for (int attempt = 0; attempt < 3 && status == ERROR_MORE_DATA; ++attempt) {
+        if (::RegGetValueW(top, wideKey.c_str(), wideValue.c_str(), flags, nullptr, nullptr,
+                           &bytes) != ERROR_SUCCESS)
+            return std::nullopt;
+        if (bytes > (kMaxCharacters + 1) * sizeof(wchar_t))
+            return std::nullopt;
+        text.assign(bytes / sizeof(wchar_t) + 1, L'\0');
+        bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+        status = ::RegGetValueW(top, wideKey.c_str(), wideValue.c_str(), flags, nullptr,
+                                text.data(), &bytes);
+    }
+    if (status != ERROR_SUCCESS)
         return std::nullopt;
     text.resize(bytes / sizeof(wchar_t));
     while (!text.empty() && text.back() == L'\0')
