@@ -197,7 +197,8 @@ TEST_F(FakeHome, OnWindowsTheRegistrysSteamPathLeadsToTheGame) {
     GTEST_SKIP() << "only Windows has a registry; SteamForWindowsIsFoundThroughTheRegistry "
                     "covers the rest here";
 #else
-    const std::string steam = home() + "\\Program Files (x86)\\Steam";
+    // The folder as installSteam names it in its list.
+    const std::string steam = home() + "/Program Files (x86)\\Steam";
     installSteam("Program Files (x86)\\Steam", disk());
     writeBytes(disk() + "/steamapps/common/Arma 3/arma3_x64.exe", "MZ");
     HKEY key = nullptr;
