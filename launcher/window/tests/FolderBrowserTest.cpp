@@ -175,8 +175,9 @@ int placeIndex(const std::vector<FolderPlace>& places, const QString& path) {
 
 TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no root folder and no Steam places (the game is started as "
-                    "its .exe there): OnWindowsHomeDesktopAndEveryDrive";
+    GTEST_SKIP() << "Windows has no root folder, and its Steam is found through the registry: "
+                    "OnWindowsHomeDesktopAndEveryDrive, and the game path dialog's test "
+                    "OnWindowsWithoutAPathItOffersTheGamesProgramFromSteam";
 #endif
     const sarnhold::testing::FakeSteamHome steam;
     steam.addWorkshopItem("450814997", "name = \"ACE3\";");
@@ -220,6 +221,7 @@ TEST(FolderPlaces, OnWindowsHomeDesktopAndEveryDrive) {
     for (const QFileInfo& drive : drives)
         EXPECT_GE(placeIndex(places, drive.path()), 0) << drive.path().toStdString();
     EXPECT_EQ(placeIndex(places, "/"), -1);
+    // This machine's registry names no Steam.
     for (const FolderPlace& place : places)
         EXPECT_FALSE(place.name.contains("Steam")) << place.name.toStdString();
 }
