@@ -44,7 +44,7 @@ std::string nameFrom(std::string_view bytes) {
 }
 
 // A config string: in quotes, a quote inside doubled.
-std::string quoted(const std::string& text) {
+std::string configString(const std::string& text) {
     std::string out = "\"";
     for (char c : text)
         out += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -76,22 +76,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string decoy = nameFrom(parts[i]);
         const unsigned how = parts[i].empty() ? 0 : static_cast<unsigned char>(parts[i][0]) % 6;
         switch (how) {
-        case 0: file += "class CfgX" + eol + "{" + eol + "\tname" + assign + quoted(decoy) + ";" + eol +
-                        "\tclass Inner { name = " + quoted(decoy) + "; };" + eol + "};" + eol; break;
-        case 1: file += "// name = " + quoted(decoy) + ";" + eol; break;
+        case 0: file += "class CfgX" + eol + "{" + eol + "\tname" + assign + configString(decoy) + ";" + eol +
+                        "\tclass Inner { name = " + configString(decoy) + "; };" + eol + "};" + eol; break;
+        case 1: file += "// name = " + configString(decoy) + ";" + eol; break;
         case 2: { // a "*/" would end the comment early
             std::string inside = decoy;
             std::erase(inside, '*');
-            file += "/* name = " + quoted(inside) + "; */" + eol;
+            file += "/* name = " + configString(inside) + "; */" + eol;
             break;
         }
-        case 3: file += "nameShort" + assign + quoted(decoy) + ";" + eol; break;
-        case 4: file += "overviewText" + assign + quoted("name = " + decoy) + ";" + eol; break;
+        case 3: file += "nameShort" + assign + configString(decoy) + ";" + eol; break;
+        case 4: file += "overviewText" + assign + configString("name = " + decoy) + ";" + eol; break;
         default: file += "publishedid" + assign + std::to_string(i) + ";" + eol;
         }
     }
-    file += (upper ? "Name" : "name") + assign + quoted(name) + ";" + eol;
-    file += "name" + assign + quoted("zweiter") + ";" + eol; // only the first counts
+    file += (upper ? "Name" : "name") + assign + configString(name) + ";" + eol;
+    file += "name" + assign + configString("zweiter") + ";" + eol; // only the first counts
     const std::optional<std::string> read = launcher::parseModName(file);
     fuzz::check(read == name, "the top-level name is read exactly",
                 fuzz::shown(file) + " -> " + (read ? fuzz::shown(*read) : std::string("nothing")));
