@@ -428,8 +428,9 @@ void MainWindow::importPreset() {
         launcher::findSteamLibraries(toUtf8(QDir::homePath()));
     std::string gameFolder;
     if (const auto path = launcher::readGamePath(settingsFolder_); path.ok() && !path.value.empty()) {
+        // A game path that is a program with arguments (Steam's start line) names no folder.
         const QFileInfo game(fromUtf8(path.value));
-        if (game.absoluteDir().exists())
+        if (game.isFile())
             gameFolder = toUtf8(game.absolutePath());
     }
     for (const launcher::SteamLibrary& library : libraries)

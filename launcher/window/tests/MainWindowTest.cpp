@@ -946,3 +946,40 @@ TEST_F(PresetMenu, AnExportImportedAgainTicksTheSameMods) {
     EXPECT_TRUE(desktop.messages[0].text.contains("2 von 2 Mods"));
     EXPECT_EQ(desktop.messages[0].style, platform::kMessageOk);
 }
+
+TEST_F(PresetMenu, LocalModsAreLookedForInTheGamesFolder) {
+    // The folder of the stored game path; with Steam's start line as the game
+    // path, ArmA 3's folder in Steam.
+    const std::filesystem::path own = folder.file("ArmA");
+    std::filesystem::create_directories(own / "@Lokal");
+    std::filesystem::create_directories(own / "@Beide");
+    folder.write("ArmA/arma3_x64.exe", "MZ");
+    QDir().mkpath(steam.armaFolder() + "/@Beide");
+    QDir().mkpath(steam.armaFolder() + "/@Steamordner");
+    folder.write("lokal.html",
+                 "<meta name=\"arma:Type\" content=\"preset\"><table>"
+                 "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">@Lokal</td>"
+                 "<td><span class=\"from-local\">Local</span></td></tr>"
+                 "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">@Steamordner</td>"
+                 "<td><span class=\"from-local\">Local</span></td></tr></table>");
+    struct Case {
+        const char* name;
+        std::string gamePath;
+        std::vector<std::pair<std::string, bool>> entries;
+    };
+    const Case cases[] = {
+        {"GameFolder", (own / "arma3_x64.exe").string(),
+         {{"@Lokal", true}, {"@ACE", false}, {"@CBA", false}}},
+        {"SteamStartLine", steam.steamProgram().toStdString() + " -applaunch 107410",
+         {{"@Steamordner", true}, {"@ACE", false}, {"@CBA", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("Pfad.log", c.gamePath + "\r\n");
+        open();
+        answer = QString::fromStdString(folder.file("lokal.html").string());
+        action("presetImport")->trigger();
+        EXPECT_EQ(entries(), c.entries);
+        desktop.messages.clear();
+    }
+}
