@@ -115,8 +115,9 @@ TEST(ReadPreset, AHostileFileCostsBoundedTimeAndIsRefusedBeforeReadingWhenHuge) 
         const Result<Preset> read = parsePreset(text);
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, std::chrono::seconds(2));
-        if (read.ok())
+        if (read.ok()) {
             EXPECT_GT(read.value.mods.size(), 10000u);
+        }
     }
 }
 

@@ -236,8 +236,9 @@ TEST_F(WorkshopLines, AnItemShowsItsNameWithThePathInTooltipAndDescription) {
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text(QAccessible::Name), line.shown);
         EXPECT_EQ(item->text(QAccessible::Description), line.path);
-        if (!line.path.isEmpty())
+        if (!line.path.isEmpty()) {
             EXPECT_EQ(toolTipAt(row), line.path);
+        }
     }
     EXPECT_FALSE(list->isCut(0)) << "measured by the name, not by the long path";
 }
