@@ -847,9 +847,15 @@ class PresetMenu : public MainWindowTest {
             out.emplace_back(entry.text, entry.marked);
         return out;
     }
-    static std::string utf8(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+    // An entry as the search adds it: the path with the separators Steam's
+    // list of libraries uses ("/" in the fake one).
+    static std::string utf8(const QString& path) { return path.toStdString(); }
 
     sarnhold::testing::FakeSteamHome steam;
+#ifdef _WIN32
+    // Steam for Windows is found through the registry, not the home folder.
+    const sarnhold::testing::ScopedSteamPath registry{steam.steamFolder()};
+#endif
     QString cba, ace;
     QString answer;
     std::vector<FileChoice> choices;
