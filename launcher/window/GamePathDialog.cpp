@@ -23,6 +23,10 @@ QString fromUtf8(const std::string& text) {
 } // namespace
 
 #ifdef Q_OS_WIN
+static const QString kOfferNote =
+    QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden; vorgeschlagen ist "
+                   "sein Programm. Gespeichert wird erst mit OK.");
+
 // On Windows the game is started as its .exe: the 64-bit program in the game
 // folder of the Steam the registry names.
 QString steamStartOffer() {
@@ -30,6 +34,10 @@ QString steamStartOffer() {
     return QDir::toNativeSeparators(fromUtf8(launcher::armaProgram(libraries)));
 }
 #else
+static const QString kOfferNote =
+    QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden und wird über "
+                   "Steam gestartet. Gespeichert wird erst mit OK.");
+
 QString steamStartOffer() {
     const auto libraries = launcher::findSteamLibraries(QDir::homePath().toStdString());
     const QByteArray steam = QStandardPaths::findExecutable(QStringLiteral("steam")).toUtf8();
@@ -101,8 +109,7 @@ void GamePathDialog::load() {
         // game. Nothing is stored until "OK".
         if (const QString offer = steamStartOffer(); !offer.isEmpty()) {
             shown = offer;
-            note = QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden und "
-                                  "wird über Steam gestartet. Gespeichert wird erst mit OK.");
+            note = kOfferNote;
         }
     }
     text1_->setToolTip(note);

@@ -213,6 +213,7 @@ TEST_F(GamePathDialogTest, OnWindowsWithoutAPathItOffersTheGamesProgramFromSteam
         exe.close();
         open();
         EXPECT_EQ(text1()->text(), QDir::toNativeSeparators(game + "/" + program));
+        EXPECT_TRUE(text1()->toolTip().contains("Programm")) << "says what is offered";
         EXPECT_FALSE(std::filesystem::exists(folder.file("Pfad.log")))
             << "nothing is written before OK";
         click("Command2");
