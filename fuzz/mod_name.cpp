@@ -76,18 +76,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string decoy = nameFrom(parts[i]);
         const unsigned how = parts[i].empty() ? 0 : static_cast<unsigned char>(parts[i][0]) % 6;
         switch (how) {
-        case 0: file += "class CfgX" + eol + "{" + eol + "\tname" + assign + configString(decoy) + ";" + eol +
-                        "\tclass Inner { name = " + configString(decoy) + "; };" + eol + "};" + eol; break;
-        case 1: file += "// name = " + configString(decoy) + ";" + eol; break;
+        case 0:
+            file += "class CfgX" + eol + "{" + eol + "\tname" + assign + configString(decoy) + ";" +
+                    eol + "\tclass Inner { name = " + configString(decoy) + "; };" + eol + "};" +
+                    eol;
+            break;
+        case 1:
+            file += "// name = " + configString(decoy) + ";" + eol;
+            break;
         case 2: { // a "*/" would end the comment early
             std::string inside = decoy;
             std::erase(inside, '*');
             file += "/* name = " + configString(inside) + "; */" + eol;
             break;
         }
-        case 3: file += "nameShort" + assign + configString(decoy) + ";" + eol; break;
-        case 4: file += "overviewText" + assign + configString("name = " + decoy) + ";" + eol; break;
-        default: file += "publishedid" + assign + std::to_string(i) + ";" + eol;
+        case 3:
+            file += "nameShort" + assign + configString(decoy) + ";" + eol;
+            break;
+        case 4:
+            file += "overviewText" + assign + configString("name = " + decoy) + ";" + eol;
+            break;
+        default:
+            file += "publishedid" + assign + std::to_string(i) + ";" + eol;
         }
     }
     file += (upper ? "Name" : "name") + assign + configString(name) + ";" + eol;

@@ -58,13 +58,26 @@ std::string escaped(const std::string& text, bool numbered) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += numbered ? "&#38;" : "&amp;"; break;
-        case '<': out += numbered ? "&#x3C;" : "&lt;"; break;
-        case '>': out += numbered ? "&#62;" : "&gt;"; break;
-        case '"': out += numbered ? "&#34;" : "&quot;"; break;
-        case '\'': out += numbered ? "&#39;" : "&apos;"; break;
-        case ' ': out += numbered ? " " : "\n   "; break; // a line break is a blank too
-        default: out += c;
+        case '&':
+            out += numbered ? "&#38;" : "&amp;";
+            break;
+        case '<':
+            out += numbered ? "&#x3C;" : "&lt;";
+            break;
+        case '>':
+            out += numbered ? "&#62;" : "&gt;";
+            break;
+        case '"':
+            out += numbered ? "&#34;" : "&quot;";
+            break;
+        case '\'':
+            out += numbered ? "&#39;" : "&apos;";
+            break;
+        case ' ':
+            out += numbered ? " " : "\n   ";
+            break; // a line break is a blank too
+        default:
+            out += c;
         }
     }
     return out;
@@ -119,25 +132,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool swapped = how & 2, single = how & 4, numbered = how & 8;
         const std::string id = std::to_string(1000 + how * 7919u + i);
         const std::string link = "https://steamcommunity.com/sharedfiles/filedetails/?id=" + id;
-        const std::string type = attribute("data-type", how & 16 ? "DlcContainer" : "ModContainer", single);
-        const std::string row = swapped ? "<tr class=\"r\"" + type + ">" : "<tr" + type + " class=\"r\">";
+        const std::string type =
+            attribute("data-type", how & 16 ? "DlcContainer" : "ModContainer", single);
+        const std::string row =
+            swapped ? "<tr class=\"r\"" + type + ">" : "<tr" + type + " class=\"r\">";
         const std::string nameCell = "<td" + attribute("data-type", "DisplayName", single) + ">" +
                                      escaped(name, numbered) + "</td>" + eol;
         if (how & 16) {
             const std::string store = "https://store.steampowered.com/app/" + id;
-            dlcs += row + eol + nameCell + "<td><a" +
-                    (swapped ? attribute("href", store, single) + attribute("data-type", "Link", single)
-                             : attribute("data-type", "Link", single) + attribute("href", store, single)) +
-                    ">" + store + "</a></td></tr>" + eol;
+            dlcs +=
+                row + eol + nameCell + "<td><a" +
+                (swapped
+                     ? attribute("href", store, single) + attribute("data-type", "Link", single)
+                     : attribute("data-type", "Link", single) + attribute("href", store, single)) +
+                ">" + store + "</a></td></tr>" + eol;
             expected.dlcs.push_back({name, store});
         } else if (how & 1) {
             const std::string href = numbered ? link + "&amp;searchtext=" : link;
-            mods += row + eol + nameCell + "<td><!-- Quelle --><span" +
-                    attribute("class", swapped ? "from-steam mod" : "mod from-steam", single) +
-                    ">Steam</span></td>" + eol + "<td><a" +
-                    (swapped ? attribute("href", href, single) + attribute("data-type", "Link", single)
-                             : attribute("data-type", "Link", single) + attribute("href", href, single)) +
-                    ">" + link + "</a></td>" + eol + "</tr>" + eol;
+            mods +=
+                row + eol + nameCell + "<td><!-- Quelle --><span" +
+                attribute("class", swapped ? "from-steam mod" : "mod from-steam", single) +
+                ">Steam</span></td>" + eol + "<td><a" +
+                (swapped
+                     ? attribute("href", href, single) + attribute("data-type", "Link", single)
+                     : attribute("data-type", "Link", single) + attribute("href", href, single)) +
+                ">" + link + "</a></td>" + eol + "</tr>" + eol;
             expected.mods.push_back({name, true, id});
         } else {
             mods += row + eol + nameCell + "<td><span" + attribute("class", "from-local", single) +
@@ -148,10 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string page =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + eol + "<html>" + eol + "<head>" + eol +
-        "<meta content=\"preset\" name=\"arma:Type\" />" + eol + "<meta name=\"arma:PresetName\" content=\"" +
-        escaped(expected.name, true) + "\">" + eol + "<style>td { content: \"</td>\"; }</style>" +
-        eol + "</head>" + eol + "<body>" + eol + "<table>" + eol + mods + "</table>" + eol +
-        "<table>" + eol + dlcs + "</table>" + eol + "</body>" + eol + "</html>" + eol;
+        "<meta content=\"preset\" name=\"arma:Type\" />" + eol +
+        "<meta name=\"arma:PresetName\" content=\"" + escaped(expected.name, true) + "\">" + eol +
+        "<style>td { content: \"</td>\"; }</style>" + eol + "</head>" + eol + "<body>" + eol +
+        "<table>" + eol + mods + "</table>" + eol + "<table>" + eol + dlcs + "</table>" + eol +
+        "</body>" + eol + "</html>" + eol;
     const launcher::Result<Preset> read = launcher::parsePreset(page);
     fuzz::check(read.ok(), "a page in the launcher's form is a preset", read.error + "\n" + page);
     fuzz::check(read.value == expected, "the page gives back the preset it was written for", page);

@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(argument == "-mod=" + text, "a folder without blanks goes unchanged",
                         fuzz::shown(argument));
         else
-            fuzz::check(argument.size() >= 2 && argument.front() == '"' &&
-                            argument.back() == '"' &&
+            fuzz::check(argument.size() >= 2 && argument.front() == '"' && argument.back() == '"' &&
                             splitArguments(argument) == std::vector<std::string>{"-mod=" + text},
                         "a folder with blanks is one quoted argument",
                         fuzz::shown(text) + " -> " + fuzz::shown(argument));

@@ -25,8 +25,8 @@ bool isSpace(char c) {
 }
 
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == ':' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == ':' || c == '_';
 }
 
 char lower(char c) {
@@ -40,8 +40,8 @@ std::string lowered(std::string_view text) {
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool isDigits(std::string_view text) {
@@ -171,9 +171,9 @@ bool hasClass(std::string_view classes, std::string_view wanted) {
 }
 
 struct Tag {
-    std::string name; // in small letters
+    std::string name;                                            // in small letters
     std::vector<std::pair<std::string, std::string>> attributes; // names in small letters
-    bool closed = false; // written as <x ... />
+    bool closed = false;                                         // written as <x ... />
 
     const std::string* attribute(std::string_view wanted) const {
         for (const auto& [key, value] : attributes)
@@ -184,8 +184,8 @@ struct Tag {
 };
 
 bool isVoid(std::string_view name) {
-    static constexpr std::string_view voids[] = {"area", "base",  "br",   "col",    "embed",
-                                                 "hr",   "img",   "input", "link",  "meta",
+    static constexpr std::string_view voids[] = {"area",  "base",   "br",    "col",  "embed",
+                                                 "hr",    "img",    "input", "link", "meta",
                                                  "param", "source", "track", "wbr"};
     return std::find(std::begin(voids), std::end(voids), name) != std::end(voids);
 }
@@ -314,8 +314,8 @@ class PresetReader {
             }
             std::size_t start = pos_;
             while (pos_ < text_.size() && !isSpace(text_[pos_]) && text_[pos_] != '>' &&
-                   text_[pos_] != '=' && !(text_[pos_] == '/' && pos_ + 1 < text_.size() &&
-                                           text_[pos_ + 1] == '>'))
+                   text_[pos_] != '=' &&
+                   !(text_[pos_] == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '>'))
                 ++pos_;
             if (pos_ == start) // "=" without a name
                 ++pos_;
@@ -454,12 +454,23 @@ std::string escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -525,37 +536,42 @@ Result<Preset> readPreset(const std::filesystem::path& file) {
     }
     result = parsePreset(content.bytes);
     if (!result.ok())
-        result.error = "Die Datei " + detail::quotedPath(file) + " wurde nicht übernommen.\r\n" +
-                       result.error;
+        result.error =
+            "Die Datei " + detail::quotedPath(file) + " wurde nicht übernommen.\r\n" + result.error;
     return result;
 }
 
 std::string presetPage(const Preset& preset) {
     const std::string name = escaped(preset.name);
-    std::string page =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-        "<html>\r\n"
-        "  <!--Created by Sarnhold-->\r\n"
-        "  <head>\r\n"
-        "    <meta name=\"arma:Type\" content=\"preset\" />\r\n"
-        "    <meta name=\"arma:PresetName\" content=\"" + name + "\" />\r\n"
-        "    <meta name=\"generator\" content=\"Sarnhold\" />\r\n"
-        "    <title>Arma 3</title>\r\n"
-        "  </head>\r\n"
-        "  <body>\r\n"
-        "    <h1>Arma 3  - Preset <strong>" + name + "</strong></h1>\r\n"
-        "    <div class=\"mod-list\">\r\n"
-        "      <table>\r\n";
+    std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<html>\r\n"
+                       "  <!--Created by Sarnhold-->\r\n"
+                       "  <head>\r\n"
+                       "    <meta name=\"arma:Type\" content=\"preset\" />\r\n"
+                       "    <meta name=\"arma:PresetName\" content=\"" +
+                       name +
+                       "\" />\r\n"
+                       "    <meta name=\"generator\" content=\"Sarnhold\" />\r\n"
+                       "    <title>Arma 3</title>\r\n"
+                       "  </head>\r\n"
+                       "  <body>\r\n"
+                       "    <h1>Arma 3  - Preset <strong>" +
+                       name +
+                       "</strong></h1>\r\n"
+                       "    <div class=\"mod-list\">\r\n"
+                       "      <table>\r\n";
     for (const PresetMod& mod : preset.mods) {
         page += "        <tr data-type=\"ModContainer\">\r\n"
-                "          <td data-type=\"DisplayName\">" + escaped(mod.name) + "</td>\r\n";
+                "          <td data-type=\"DisplayName\">" +
+                escaped(mod.name) + "</td>\r\n";
         if (mod.steam) {
             const std::string address = escaped(workshopAddress(mod.itemId));
             page += "          <td>\r\n"
                     "            <span class=\"from-steam\">Steam</span>\r\n"
                     "          </td>\r\n"
                     "          <td>\r\n"
-                    "            <a href=\"" + address + "\" data-type=\"Link\">" + address +
+                    "            <a href=\"" +
+                    address + "\" data-type=\"Link\">" + address +
                     "</a>\r\n"
                     "          </td>\r\n";
         } else {
@@ -574,9 +590,13 @@ std::string presetPage(const Preset& preset) {
         for (const PresetDlc& dlc : preset.dlcs) {
             const std::string link = escaped(dlc.link);
             page += "        <tr data-type=\"DlcContainer\">\r\n"
-                    "          <td data-type=\"DisplayName\">" + escaped(dlc.name) + "</td>\r\n"
+                    "          <td data-type=\"DisplayName\">" +
+                    escaped(dlc.name) +
+                    "</td>\r\n"
                     "          <td>\r\n"
-                    "            <a href=\"" + link + "\" data-type=\"Link\">" + link + "</a>\r\n"
+                    "            <a href=\"" +
+                    link + "\" data-type=\"Link\">" + link +
+                    "</a>\r\n"
                     "          </td>\r\n"
                     "        </tr>\r\n";
         }
@@ -623,7 +643,8 @@ PresetImport importPreset(const Preset& preset, const std::vector<LauncherEntry>
         } else if (!gameFolder.empty() && !mod.name.empty() &&
                    mod.name.find_first_of("/\\:") == std::string::npos && mod.name != "." &&
                    mod.name != ".." &&
-                   isFolder(platform::pathFromUtf8(gameFolder) / platform::pathFromUtf8(mod.name))) {
+                   isFolder(platform::pathFromUtf8(gameFolder) /
+                            platform::pathFromUtf8(mod.name))) {
             entry = mod.name;
         }
         if (entry && isStorableText(*entry) &&
@@ -642,12 +663,12 @@ PresetImport importPreset(const Preset& preset, const std::vector<LauncherEntry>
 }
 
 std::string presetImportMessage(const Preset& preset, const PresetImport& import) {
-    std::string message = "Das Preset " + germanQuoted(preset.name) + " wurde übernommen: " +
-                          std::to_string(import.ticked) + " von " +
+    std::string message = "Das Preset " + germanQuoted(preset.name) +
+                          " wurde übernommen: " + std::to_string(import.ticked) + " von " +
                           std::to_string(preset.mods.size()) + " Mods sind angehakt.";
     if (!import.added.empty())
-        message += "\r\nDavon wurden " + std::to_string(import.added.size()) +
-                   " der Liste hinzugefügt.";
+        message +=
+            "\r\nDavon wurden " + std::to_string(import.added.size()) + " der Liste hinzugefügt.";
     if (!import.missing.empty()) {
         message += "\r\n\r\nDiese Mods sind nicht installiert:";
         for (const PresetMod& mod : import.missing) {

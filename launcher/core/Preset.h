@@ -26,9 +26,9 @@ inline constexpr std::size_t maxPresetBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t maxPresetDepth = 64;
 
 struct PresetMod {
-    std::string name;     // as the page names it
-    bool steam = false;   // from the Workshop; else a local mod
-    std::string itemId;   // the Workshop item number; empty for a local mod
+    std::string name;   // as the page names it
+    bool steam = false; // from the Workshop; else a local mod
+    std::string itemId; // the Workshop item number; empty for a local mod
     bool operator==(const PresetMod&) const = default;
 };
 

@@ -219,9 +219,9 @@ std::vector<SteamFolder> steamFolders(const std::string& home) {
 
 std::optional<std::string> readRegistry(bool localMachine, const std::string& key,
                                         const std::string& value) {
-    return platform::readRegistryString(
-        localMachine ? platform::RegistryRoot::LocalMachine : platform::RegistryRoot::CurrentUser,
-        key, value);
+    return platform::readRegistryString(localMachine ? platform::RegistryRoot::LocalMachine
+                                                     : platform::RegistryRoot::CurrentUser,
+                                        key, value);
 }
 
 std::vector<SteamFolder> registrySteamFolders(const RegistryReader& registry) {
@@ -238,7 +238,8 @@ std::vector<SteamFolder> registrySteamFolders(const RegistryReader& registry) {
         {true, "SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"},
     };
     for (const Place& place : places) {
-        const std::optional<std::string> path = registry(place.localMachine, place.key, place.value);
+        const std::optional<std::string> path =
+            registry(place.localMachine, place.key, place.value);
         if (!path || path->empty())
             continue;
         std::string folder = withoutTrailingSeparators(*path);

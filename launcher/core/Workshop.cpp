@@ -204,8 +204,7 @@ std::optional<std::string> parseModName(std::string_view text) {
     std::optional<std::string> raw = ConfigReader(text).topLevelString("name");
     if (!raw)
         return std::nullopt;
-    std::string name =
-        tidy(platform::isValidUtf8(*raw) ? *raw : platform::fromWindows1252(*raw));
+    std::string name = tidy(platform::isValidUtf8(*raw) ? *raw : platform::fromWindows1252(*raw));
     if (name.empty())
         return std::nullopt;
     return name;

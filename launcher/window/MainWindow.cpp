@@ -19,8 +19,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -215,8 +215,7 @@ void MainWindow::buildMenus() {
         {"&Modortner",
          "modortner",
          {{"Preset importieren...", "presetImport", QKeySequence(), [this] { importPreset(); }},
-          {"Preset exportieren...", "presetExport", QKeySequence(),
-           [this] { exportPreset(); }}}},
+          {"Preset exportieren...", "presetExport", QKeySequence(), [this] { exportPreset(); }}}},
         {"&weitere Produkte",
          "produkte",
          {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M), page(webpages::kForumBoard)},
@@ -427,7 +426,8 @@ void MainWindow::importPreset() {
     const std::vector<launcher::SteamLibrary> libraries =
         launcher::findSteamLibraries(toUtf8(QDir::homePath()));
     std::string gameFolder;
-    if (const auto path = launcher::readGamePath(settingsFolder_); path.ok() && !path.value.empty()) {
+    if (const auto path = launcher::readGamePath(settingsFolder_);
+        path.ok() && !path.value.empty()) {
         // A game path that is a program with arguments (Steam's start line) names no folder.
         const QFileInfo game(fromUtf8(path.value));
         if (game.isFile())

@@ -74,7 +74,8 @@ TEST(ModArgument, AFolderWithBlanksIsOneArgumentOfTheSplit) {
         {"@Mod mit Blank", "\"-mod=@Mod mit Blank\""},
         {"@Tab\tMod", "\"-mod=@Tab\tMod\""},
         {"C:\\Program Files (x86)\\Steam\\steamapps\\workshop\\content\\107410\\450814997",
-         "\"-mod=C:\\Program Files (x86)\\Steam\\steamapps\\workshop\\content\\107410\\450814997\""},
+         "\"-mod=C:\\Program Files "
+         "(x86)\\Steam\\steamapps\\workshop\\content\\107410\\450814997\""},
         {"C:\\Mods mit Blank\\", "\"-mod=C:\\Mods mit Blank\\\\\""},
         {"a \\\"b\\\\", "\"-mod=a \\\\\\\"b\\\\\\\\\""},
         {" ", "\"-mod= \""},
@@ -86,8 +87,8 @@ TEST(ModArgument, AFolderWithBlanksIsOneArgumentOfTheSplit) {
             continue;
         EXPECT_EQ(splitArguments(c.argument), std::vector<std::string>{"-mod=" + c.folder});
         // Behind a parameter entry with two parameters, in a whole command line.
-        const std::string command =
-            buildStartCommand("G", {{"-nosplash -skipIntro", true}}, {{c.folder, true}, {"@B", true}});
+        const std::string command = buildStartCommand("G", {{"-nosplash -skipIntro", true}},
+                                                      {{c.folder, true}, {"@B", true}});
         EXPECT_EQ(splitArguments(command),
                   (std::vector<std::string>{"G", "-nosplash", "-skipIntro", "-mod=" + c.folder,
                                             "-mod=@B"}));
@@ -526,9 +527,10 @@ TEST(StartGameOnWindows, HostileNamesArriveAsPlainArgumentsOfTheGame) {
     ASSERT_TRUE(outcome.ok()) << outcome.error;
     // The game path holds a blank and names the file: it goes in quotes, so
     // Windows starts exactly that file; the rest goes as built.
-    EXPECT_EQ(outcome.commandLine, "\"" + gamePath +
-                                       "\" -nosplash -world=empty \"-mod=$(touch x)\" \"-mod=;del x\" "
-                                       "-mod=@a|b&c>d -mod=`id` -mod=@Gr\u00F6\u00DFe");
+    EXPECT_EQ(outcome.commandLine,
+              "\"" + gamePath +
+                  "\" -nosplash -world=empty \"-mod=$(touch x)\" \"-mod=;del x\" "
+                  "-mod=@a|b&c>d -mod=`id` -mod=@Gr\u00F6\u00DFe");
     std::optional<std::string> got;
     for (int i = 0; i < 500 && !got; ++i) {
         if (std::filesystem::exists(record))

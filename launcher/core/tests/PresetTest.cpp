@@ -68,22 +68,29 @@ TEST(ReadPreset, WhatIsNoPresetIsRefusedWithAReason) {
         {"PlainText", "CBA_A3\r\nace\r\n", "kein Preset"},
         {"TypeOnlyAsText", "<p>arma:Type preset</p>", "kein Preset"},
         {"Binary", head + std::string("\0\x01\x02\xFF", 4), "Binärdaten"},
-        {"TooDeep", head + [] {
-             std::string s;
-             for (int i = 0; i < 100; ++i)
-                 s += "<div>";
-             return s;
-         }(), "verschachtelt"},
+        {"TooDeep",
+         head +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100; ++i)
+                     s += "<div>";
+                 return s;
+             }(),
+         "verschachtelt"},
         {"OpenComment", head + "<!-- ohne Ende", "Kommentar"},
         {"OpenAttribute", head + "<tr data-type=\"ModContainer><td>", "Attribut"},
         {"OpenTag", head + "<tr data-type=ModContainer", "Tag"},
         {"OpenStyle", head + "<style> body {", "style"},
-        {"ManyAttributes", head + "<td" + [] {
-             std::string s;
-             for (int i = 0; i < 1000; ++i)
-                 s += " a";
-             return s;
-         }() + ">", "Attributen"},
+        {"ManyAttributes",
+         head + "<td" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 1000; ++i)
+                     s += " a";
+                 return s;
+             }() +
+             ">",
+         "Attributen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +115,8 @@ TEST(ReadPreset, AHostileFileCostsBoundedTimeAndIsRefusedBeforeReadingWhenHuge) 
         rows += "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">&#x41;&amp;</td>"
                 "<td><a data-type=\"Link\" href=\"?id=1\">x</a></td></tr>\n";
     const std::string shapes[] = {rows, std::string(maxPresetBytes, '<'),
-                                  std::string(maxPresetBytes / 6, 'x') + "<a b=" +
-                                      std::string(maxPresetBytes / 2, '&')};
+                                  std::string(maxPresetBytes / 6, 'x') +
+                                      "<a b=" + std::string(maxPresetBytes / 2, '&')};
     for (const std::string& text : shapes) {
         const auto start = std::chrono::steady_clock::now();
         const Result<Preset> read = parsePreset(text);
@@ -154,11 +161,14 @@ TEST_F(PresetImportTest, TicksExactlyThePresetsModsInItsOrderAndNamesTheMissing)
     EXPECT_EQ(import.missing[0].itemId, "894678801");
 
     const std::string message = presetImportMessage(kGruppe, import);
-    for (const char* part :
-         {"\xE2\x80\x9E" "Dienstag & Freitag\xE2\x80\x9C", "3 von 4 Mods",
-          "Task Force Arrowhead Radio (BETA!!!)\xE2\x80\x9C: "
-          "https://steamcommunity.com/sharedfiles/filedetails/?id=894678801",
-          "DLCs:\r\n\xE2\x80\x9E" "Apex\xE2\x80\x9C\r\n\xE2\x80\x9E" "Contact\xE2\x80\x9C"})
+    for (const char* part : {"\xE2\x80\x9E"
+                             "Dienstag & Freitag\xE2\x80\x9C",
+                             "3 von 4 Mods",
+                             "Task Force Arrowhead Radio (BETA!!!)\xE2\x80\x9C: "
+                             "https://steamcommunity.com/sharedfiles/filedetails/?id=894678801",
+                             "DLCs:\r\n\xE2\x80\x9E"
+                             "Apex\xE2\x80\x9C\r\n\xE2\x80\x9E"
+                             "Contact\xE2\x80\x9C"})
         EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << message;
     EXPECT_EQ(message.find("CBA_A3"), std::string::npos) << "only the missing are named";
 }

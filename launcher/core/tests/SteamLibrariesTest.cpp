@@ -208,9 +208,9 @@ TEST_F(FakeHome, OnWindowsTheRegistrysSteamPathLeadsToTheGame) {
     std::wstring old(1024, L'\0');
     DWORD oldBytes = static_cast<DWORD>(old.size() * sizeof(wchar_t));
     DWORD oldType = 0;
-    const bool hadOld = ::RegQueryValueExW(key, L"SteamPath", nullptr, &oldType,
-                                           reinterpret_cast<BYTE*>(old.data()),
-                                           &oldBytes) == ERROR_SUCCESS;
+    const bool hadOld =
+        ::RegQueryValueExW(key, L"SteamPath", nullptr, &oldType,
+                           reinterpret_cast<BYTE*>(old.data()), &oldBytes) == ERROR_SUCCESS;
     const std::wstring path = platform::pathFromUtf8(steam).wstring();
     ASSERT_EQ(::RegSetValueExW(key, L"SteamPath", 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(path.c_str()),

@@ -1,8 +1,8 @@
 // Workshop items: recognising their folders, reading their names, finding them.
 
+#include "launcher/core/Workshop.h"
 #include "launcher/core/ModFolders.h"
 #include "launcher/core/SteamLibraries.h"
-#include "launcher/core/Workshop.h"
 
 #include "TestFiles.h"
 #include "platform/system/Paths.h"
@@ -56,8 +56,7 @@ TEST(Workshop, TheNameIsTheTopLevelNameValue) {
     const Case cases[] = {
         {"Meta", "protocol = 1;\npublishedid = 463939057;\nname = \"ace\";\ntimestamp = 5;\n",
          "ace"},
-        {"ModCrLf",
-         "name = \"Advanced Combat Environment 3\";\r\npicture = \"title_ca.paa\";\r\n",
+        {"ModCrLf", "name = \"Advanced Combat Environment 3\";\r\npicture = \"title_ca.paa\";\r\n",
          "Advanced Combat Environment 3"},
         {"NoBlanksAndCase", "Name=\"CBA_A3\";", "CBA_A3"},
         {"OtherKeysFirst", "nameShort = \"K\";\noverviewText=\"name = \\\"x\\\"\";\nname=\"R\";",

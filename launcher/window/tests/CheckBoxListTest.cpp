@@ -201,13 +201,13 @@ class WorkshopLines : public CheckBoxListTest {
 };
 
 TEST_F(WorkshopLines, AnItemShowsItsNameWithThePathInTooltipAndDescription) {
-    const QString ace = steam.addWorkshopItem("450814997", "publishedid = 450814997;\r\n"
-                                                           "name = \"ace\";\r\n",
+    const QString ace = steam.addWorkshopItem("450814997",
+                                              "publishedid = 450814997;\r\n"
+                                              "name = \"ace\";\r\n",
                                               "name = \"Advanced Combat Environment\";");
     const QString cba = steam.addWorkshopItem("463939057", {}, "name = \"CBA_A3\";");
     const QString nameless = steam.addWorkshopItem("1779063631", "publishedid = 1779063631;");
-    const QString otherGame =
-        steam.library() + "/steamapps/workshop/content/107411/1779063631";
+    const QString otherGame = steam.library() + "/steamapps/workshop/content/107411/1779063631";
     struct Line {
         QString text;
         QString shown;

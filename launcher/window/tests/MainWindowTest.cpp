@@ -906,8 +906,9 @@ TEST_F(PresetMenu, ImportTicksExactlyThePresetsModsAndNamesTheMissingOnes) {
 }
 
 TEST_F(PresetMenu, AFileThatIsNoPresetOrACancelChangesNothing) {
-    folder.write("liste.html", "<html><body><table><tr data-type=\"ModContainer\">"
-                               "<td data-type=\"DisplayName\">@CBA</td></tr></table></body></html>");
+    folder.write("liste.html",
+                 "<html><body><table><tr data-type=\"ModContainer\">"
+                 "<td data-type=\"DisplayName\">@CBA</td></tr></table></body></html>");
     open();
     const auto before = entries();
     answer.clear();
@@ -974,9 +975,11 @@ TEST_F(PresetMenu, LocalModsAreLookedForInTheGamesFolder) {
         std::vector<std::pair<std::string, bool>> entries;
     };
     const Case cases[] = {
-        {"GameFolder", (own / "arma3_x64.exe").string(),
+        {"GameFolder",
+         (own / "arma3_x64.exe").string(),
          {{"@Lokal", true}, {"@ACE", false}, {"@CBA", false}}},
-        {"SteamStartLine", steam.steamProgram().toStdString() + " -applaunch 107410",
+        {"SteamStartLine",
+         steam.steamProgram().toStdString() + " -applaunch 107410",
          {{"@Steamordner", true}, {"@ACE", false}, {"@CBA", false}}},
     };
     for (const Case& c : cases) {

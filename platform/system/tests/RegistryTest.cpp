@@ -17,8 +17,8 @@ namespace {
 class RegistryKey : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                    nullptr, &key_, nullptr),
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                    &key_, nullptr),
                   ERROR_SUCCESS);
     }
     void TearDown() override {
@@ -73,8 +73,8 @@ TEST_F(RegistryKey, TextValuesAreReadAsUtf8AndEverythingElseIsNothing) {
 TEST(Registry, ThereIsNoneHere) {
     EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath"),
               std::nullopt);
-    EXPECT_EQ(readRegistryString(RegistryRoot::LocalMachine,
-                                 "SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"),
+    EXPECT_EQ(readRegistryString(RegistryRoot::LocalMachine, "SOFTWARE\\WOW6432Node\\Valve\\Steam",
+                                 "InstallPath"),
               std::nullopt);
 }
 #endif
