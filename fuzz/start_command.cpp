@@ -32,22 +32,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expected = gamePath;
     for (const auto& text : markedParameters)
         expected += " " + text;
-    for (const auto& text : markedMods)
-        expected += " -mod=" + text;
+    for (const auto& text : markedMods) {
+        // A folder with a blank or tab goes as one argument in quotes that
+        // the split takes apart into exactly "-mod=" and the folder.
+        const std::string argument = modArgument(text);
+        const bool blank = text.find_first_of(" \t") != std::string::npos;
+        if (!blank)
+            fuzz::check(argument == "-mod=" + text, "a folder without blanks goes unchanged",
+                        fuzz::shown(argument));
+        else
+            fuzz::check(argument.size() >= 2 && argument.front() == '"' && argument.back() == '"' &&
+                            splitArguments(argument) == std::vector<std::string>{"-mod=" + text},
+                        "a folder with blanks is one quoted argument",
+                        fuzz::shown(text) + " -> " + fuzz::shown(argument));
+        expected += " " + argument;
+    }
     fuzz::check(line == expected, "the command line is the path and the marked entries in order",
                 fuzz::shown(line) + " instead of " + fuzz::shown(expected));
 
-    // Texts without blanks, tabs, quotes and backslashes arrive at the game
-    // as one argument each: the parameters as they are, every folder in an
-    // argument "-mod=" of its own.
+    // Parameters without blanks, tabs, quotes and backslashes arrive at the
+    // game as one argument each, and every folder in an argument "-mod=" of
+    // its own, blanks and all.
     const auto plain = [](const std::string& text) {
         return !text.empty() && text.find_first_of(" \t\"\\") == std::string::npos;
     };
     bool allPlain = plain(gamePath);
     for (const auto& text : markedParameters)
         allPlain = allPlain && plain(text);
+    // A folder without blanks must hold no quote; one with blanks anything.
     for (const auto& text : markedMods)
-        allPlain = allPlain && text.find_first_of(" \t\"\\") == std::string::npos;
+        allPlain = allPlain && (text.find_first_of(" \t") != std::string::npos ||
+                                text.find('"') == std::string::npos);
     if (allPlain) {
         std::vector<std::string> arguments = markedParameters;
         for (const auto& text : markedMods)

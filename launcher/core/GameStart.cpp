@@ -40,8 +40,34 @@ std::string buildStartCommand(const std::string& gamePath,
             command.append(" ").append(entry.text);
     for (const LauncherEntry& entry : modFolders)
         if (entry.marked)
-            command.append(" -mod=").append(entry.text);
+            command.append(" ").append(modArgument(entry.text));
     return command;
+}
+
+std::string modArgument(const std::string& folder) {
+    std::string argument = "-mod=" + folder;
+    if (argument.find_first_of(" \t") == std::string::npos)
+        return argument;
+    // In double quotes; a quote inside is escaped with a backslash, and the
+    // backslashes right before a quote (or before the closing one) doubled.
+    std::string quoted = "\"";
+    std::size_t slashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        if (c == '"') {
+            quoted.append(2 * slashes + 1, '\\');
+        } else {
+            quoted.append(slashes, '\\');
+        }
+        slashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * slashes, '\\');
+    quoted += '"';
+    return quoted;
 }
 
 std::vector<std::string> splitArguments(std::string_view text) {

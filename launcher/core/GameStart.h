@@ -16,9 +16,15 @@ namespace launcher {
 inline constexpr int windowHidden = 0;
 inline constexpr int windowNormal = 1;
 
-// The game path, then " " and the text of each marked parameter, then " -mod="
-// and the name of each marked mod folder, each group in list order. Nothing is
-// quoted or trimmed.
+// The game path, then " " and the text of each marked parameter, then " " and
+// the modArgument() of each marked mod folder, each group in list order.
+// Parameters and the game path are neither quoted nor trimmed: an entry may
+// hold several parameters on purpose.
+// "-mod=" and the folder as one argument of the command line: unchanged when
+// it holds no blank or tab, else in double quotes as Windows quotes an
+// argument, so splitArguments() gives back exactly "-mod=" and the folder.
+std::string modArgument(const std::string& folder);
+
 std::string buildStartCommand(const std::string& gamePath,
                               const std::vector<LauncherEntry>& parameters,
                               const std::vector<LauncherEntry>& modFolders);

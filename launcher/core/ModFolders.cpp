@@ -1,6 +1,7 @@
 #include "launcher/core/ModFolders.h"
 
 #include "launcher/core/Text.h"
+#include "launcher/core/Workshop.h"
 
 #include "platform/system/FolderListing.h"
 #include "platform/system/Utf8.h"
@@ -122,14 +123,18 @@ ModSearchOutcome findModFolders(std::vector<LauncherEntry>& modFolders, const Fo
             outcome.error = std::move(names.error);
             return outcome;
         }
+        // In a Workshop folder each item is kept by its full path, so the
+        // game loads it from where Steam keeps it.
+        const bool workshop = isWorkshopFolder(folder);
         for (const std::string& name : names.value) {
             if (name.empty() || name.find('.') != std::string::npos)
                 continue;
-            if (!isStorableText(name)) {
-                outcome.skipped.push_back(name);
+            const std::string entry = workshop ? workshopItemPath(folder, name) : name;
+            if (!isStorableText(entry)) {
+                outcome.skipped.push_back(entry);
                 continue;
             }
-            if (addListEntry(modFolders, name) == AddResult::Added)
+            if (addListEntry(modFolders, entry) == AddResult::Added)
                 ++outcome.added;
         }
     } catch (...) {

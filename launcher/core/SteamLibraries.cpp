@@ -1,9 +1,13 @@
 #include "launcher/core/SteamLibraries.h"
 
 #include "platform/system/FileRead.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Registry.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace launcher {
 
@@ -213,9 +217,60 @@ std::vector<SteamFolder> steamFolders(const std::string& home) {
     };
 }
 
-std::vector<SteamLibrary> findSteamLibraries(const std::string& home, const TextFileReader& read) {
+std::optional<std::string> readRegistry(bool localMachine, const std::string& key,
+                                        const std::string& value) {
+    return platform::readRegistryString(localMachine ? platform::RegistryRoot::LocalMachine
+                                                     : platform::RegistryRoot::CurrentUser,
+                                        key, value);
+}
+
+std::vector<SteamFolder> registrySteamFolders(const RegistryReader& registry) {
+    std::vector<SteamFolder> folders;
+    if (!registry)
+        return folders;
+    struct Place {
+        bool localMachine;
+        const char* key;
+        const char* value;
+    };
+    static constexpr Place places[] = {
+        {false, "Software\\Valve\\Steam", "SteamPath"},
+        {true, "SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"},
+    };
+    for (const Place& place : places) {
+        const std::optional<std::string> path =
+            registry(place.localMachine, place.key, place.value);
+        if (!path || path->empty())
+            continue;
+        std::string folder = withoutTrailingSeparators(*path);
+        if (std::none_of(folders.begin(), folders.end(),
+                         [&](const SteamFolder& known) { return known.path == folder; }))
+            folders.push_back({std::move(folder), false});
+    }
+    return folders;
+}
+
+std::string armaProgram(const std::vector<SteamLibrary>& libraries) {
+    for (const SteamLibrary& library : libraries) {
+        if (library.armaFolder.empty())
+            continue;
+        for (const char* program : {"arma3_x64.exe", "arma3.exe"}) {
+            const std::string path = joined(library.armaFolder, program);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(platform::pathFromUtf8(path), ec))
+                return path;
+        }
+    }
+    return {};
+}
+
+std::vector<SteamLibrary> findSteamLibraries(const std::string& home, const TextFileReader& read,
+                                             const RegistryReader& registry) {
     std::vector<SteamLibrary> libraries;
-    for (const SteamFolder& steam : steamFolders(home)) {
+    std::vector<SteamFolder> folders = registrySteamFolders(registry);
+    for (SteamFolder& folder : steamFolders(home))
+        folders.push_back(std::move(folder));
+    for (const SteamFolder& steam : folders) {
         const auto vdf = read(steam.path + "/steamapps/libraryfolders.vdf");
         if (!vdf)
             continue;

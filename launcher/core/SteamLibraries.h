@@ -49,10 +49,27 @@ struct SteamLibrary {
     std::string armaFolder; // ArmA 3's game folder in it; empty when it is not installed there
 };
 
-// Every library listed by a Steam below `home`, each once, in the order of
-// steamFolders() and then of the files.
+// Reads a text value of the registry (HKEY_LOCAL_MACHINE when `localMachine`,
+// else HKEY_CURRENT_USER); nothing where it is missing or there is no registry.
+using RegistryReader = std::function<std::optional<std::string>(
+    bool localMachine, const std::string& key, const std::string& value)>;
+std::optional<std::string> readRegistry(bool localMachine, const std::string& key,
+                                        const std::string& value);
+
+// Steam's folders as Steam for Windows records them: HKEY_CURRENT_USER
+// "Software\Valve\Steam" value "SteamPath", then HKEY_LOCAL_MACHINE
+// "SOFTWARE\WOW6432Node\Valve\Steam" value "InstallPath"; each once.
+std::vector<SteamFolder> registrySteamFolders(const RegistryReader& registry = readRegistry);
+
+// Every library listed by a Steam the registry names or below `home`, each
+// once, in the order of registrySteamFolders(), steamFolders() and then of the files.
 std::vector<SteamLibrary> findSteamLibraries(const std::string& home,
-                                             const TextFileReader& read = readTextFile);
+                                             const TextFileReader& read = readTextFile,
+                                             const RegistryReader& registry = readRegistry);
+
+// The game's 64-bit program in the first library that holds the game:
+// "arma3_x64.exe" in its folder, else "arma3.exe"; empty when neither exists.
+std::string armaProgram(const std::vector<SteamLibrary>& libraries);
 
 // The line that starts ArmA 3 through Steam: Steam's program followed by
 // " -applaunch 107410", or `flatpak run com.valvesoftware.Steam -applaunch

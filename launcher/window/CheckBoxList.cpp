@@ -89,6 +89,14 @@ QString CheckBoxList::text(int row) const {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString CheckBoxList::shownText(int row) const {
+    return model_->shownText(row);
+}
+
+QString CheckBoxList::description(int row) const {
+    return model_->itemPath(row);
+}
+
 bool CheckBoxList::isTicked(int row) const {
     return row >= 0 && row < count() && model_->entries()[static_cast<std::size_t>(row)].marked;
 }
@@ -149,7 +157,7 @@ int CheckBoxList::rowAt(const QPoint& point) const {
 }
 
 bool CheckBoxList::isCut(int row) const {
-    return fontMetrics().horizontalAdvance(text(row)) > textRect(row).width();
+    return fontMetrics().horizontalAdvance(shownText(row)) > textRect(row).width();
 }
 
 void CheckBoxList::setCurrentRow(int row) {
@@ -248,8 +256,7 @@ void CheckBoxList::paintEvent(QPaintEvent* event) {
         // One line of text on its base line; a text too long for the list
         // ends in "…" and shows whole in its tooltip.
         const QRect room = textRect(row);
-        QString shown =
-            QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size()));
+        QString shown = shownText(row);
         if (metrics.horizontalAdvance(shown) > room.width())
             shown = metrics.elidedText(shown, Qt::ElideRight, room.width());
         painter.setPen(
@@ -272,10 +279,17 @@ bool CheckBoxList::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int row = rowAt(help->pos());
-        if (row >= 0 && isCut(row))
-            QToolTip::showText(help->globalPos(), text(row), viewport(), rowRect(row));
-        else
+        // A Workshop item shows its path, a cut line its whole text.
+        const QString path = row >= 0 ? description(row) : QString();
+        const bool cut = row >= 0 && isCut(row);
+        if (!path.isEmpty() || cut) {
+            const QString tip = path.isEmpty() ? shownText(row)
+                                : cut          ? shownText(row) + QLatin1Char('\n') + path
+                                               : path;
+            QToolTip::showText(help->globalPos(), tip, viewport(), rowRect(row));
+        } else {
             QToolTip::hideText();
+        }
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

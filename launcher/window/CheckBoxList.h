@@ -30,6 +30,10 @@ class CheckBoxList : public QAbstractScrollArea {
     EntryListModel* model() const { return model_; }
     int count() const;
     QString text(int row) const;
+    // The line as shown: the entry's text, or a Workshop item's name.
+    QString shownText(int row) const;
+    // A Workshop item's path, for its tooltip and screen readers; else empty.
+    QString description(int row) const;
     bool isTicked(int row) const;
 
     // The current line, or -1 for none.

@@ -76,7 +76,9 @@ QString CheckBoxRowAccessible::text(QAccessible::Text kind) const {
         return {};
     // The whole text, also where the list shows it cut.
     if (kind == QAccessible::Name)
-        return list_->text(row_);
+        return list_->shownText(row_);
+    if (kind == QAccessible::Description)
+        return list_->description(row_);
     return {};
 }
 

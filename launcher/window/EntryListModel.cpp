@@ -1,5 +1,9 @@
 #include "EntryListModel.h"
 
+#include "launcher/core/Workshop.h"
+
+#include <QDir>
+
 namespace sarnhold {
 
 EntryListModel::EntryListModel(std::vector<launcher::LauncherEntry>& entries, QObject* parent)
@@ -23,12 +27,45 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     const launcher::LauncherEntry& entry = entries_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size()));
+        return shownText(index.row());
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        const QString path = itemPath(index.row());
+        return path.isEmpty() ? QVariant() : QVariant(path);
+    }
     case Qt::CheckStateRole:
         return entry.marked ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
     }
+}
+
+QString EntryListModel::shownText(int row) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    const std::string& text = entries_[static_cast<std::size_t>(row)].text;
+    const QString plain = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (!namesWorkshopItems_)
+        return plain;
+    if (const auto known = names_.find(text); known != names_.end())
+        return known->second;
+    QString shown = plain;
+    if (const std::optional<std::string> number = launcher::workshopItemNumber(text)) {
+        const std::optional<std::string> name = launcher::readModName(text);
+        shown = QString::fromStdString(name ? *name : *number);
+    }
+    names_.emplace(text, shown);
+    return shown;
+}
+
+QString EntryListModel::itemPath(int row) const {
+    if (!namesWorkshopItems_ || row < 0 || row >= rowCount())
+        return {};
+    const std::string& text = entries_[static_cast<std::size_t>(row)].text;
+    if (!launcher::workshopItemNumber(text))
+        return {};
+    return QDir::toNativeSeparators(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 bool EntryListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -49,6 +86,7 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
 
 void EntryListModel::replace(std::vector<launcher::LauncherEntry> entries) {
     beginResetModel();
+    names_.clear();
     entries_ = std::move(entries);
     endResetModel();
 }

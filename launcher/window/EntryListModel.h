@@ -8,6 +8,8 @@
 
 #include <QAbstractListModel>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sarnhold {
@@ -26,6 +28,16 @@ class EntryListModel : public QAbstractListModel {
 
     std::vector<launcher::LauncherEntry>& entries() { return entries_; }
 
+    // Lets the list show a Workshop item (an entry holding its folder's path)
+    // by the name in its meta.cpp or mod.cpp, else by its number; the path
+    // becomes its tooltip and its description for screen readers.
+    void setNamesWorkshopItems(bool names) { namesWorkshopItems_ = names; }
+    // The line's text as the list shows it (Qt::DisplayRole).
+    QString shownText(int row) const;
+    // The Workshop item's path, or empty for any other line (Qt::ToolTipRole
+    // and Qt::AccessibleDescriptionRole).
+    QString itemPath(int row) const;
+
     // Replaces every entry, e.g. after loading.
     void replace(std::vector<launcher::LauncherEntry> entries);
     // Appends the entries of `grown` beyond the current count; `grown` must
@@ -37,6 +49,10 @@ class EntryListModel : public QAbstractListModel {
 
   private:
     std::vector<launcher::LauncherEntry>& entries_;
+    bool namesWorkshopItems_ = false;
+    // Names read so far, by entry text: each item's files are read once, when
+    // its line is first shown.
+    mutable std::unordered_map<std::string, QString> names_;
 };
 
 } // namespace sarnhold

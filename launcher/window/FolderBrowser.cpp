@@ -3,6 +3,7 @@
 #include "platform/window/Desktop.h"
 
 #include "launcher/core/SteamLibraries.h"
+#include "launcher/core/Workshop.h"
 
 #include <algorithm>
 
@@ -129,17 +130,19 @@ std::vector<FolderPlace> folderPlaces() {
     for (const QString& mounts :
          {QStringLiteral("/mnt"), QStringLiteral("/media"), QStringLiteral("/run/media/") + user})
         places.add(QStringLiteral("Laufwerke in %1").arg(mounts), mounts);
-    // Read from Steam's own list of its libraries, never guessed. Steam for
-    // Linux keeps that list below the home folder; on Windows the game is
-    // found on its drive and started as its .exe, so no Steam places there.
+#endif
+    // Read from Steam's own list of its libraries, never guessed: Steam for
+    // Linux keeps that list below the home folder, Steam for Windows where
+    // the registry says.
     for (const launcher::SteamLibrary& library :
          launcher::findSteamLibraries(QDir::homePath().toStdString())) {
         const QString path = fromUtf8(library.path);
         places.add(QStringLiteral("Steam-Bibliothek %1").arg(QDir::toNativeSeparators(path)), path);
         if (!library.armaFolder.empty())
             places.add(QStringLiteral("ArmA 3 (Steam)"), fromUtf8(library.armaFolder));
+        places.add(QStringLiteral("ArmA 3 Workshop"),
+                   fromUtf8(launcher::workshopFolderOf(library.path)));
     }
-#endif
     return places.take();
 }
 

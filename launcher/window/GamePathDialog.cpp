@@ -23,11 +23,21 @@ QString fromUtf8(const std::string& text) {
 } // namespace
 
 #ifdef Q_OS_WIN
-// On Windows the game is started as its .exe: there is no Steam line to offer.
+static const QString kOfferNote =
+    QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden; vorgeschlagen ist "
+                   "sein Programm. Gespeichert wird erst mit OK.");
+
+// On Windows the game is started as its .exe: the 64-bit program in the game
+// folder of the Steam the registry names.
 QString steamStartOffer() {
-    return {};
+    const auto libraries = launcher::findSteamLibraries(QDir::homePath().toStdString());
+    return QDir::toNativeSeparators(fromUtf8(launcher::armaProgram(libraries)));
 }
 #else
+static const QString kOfferNote =
+    QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden und wird über "
+                   "Steam gestartet. Gespeichert wird erst mit OK.");
+
 QString steamStartOffer() {
     const auto libraries = launcher::findSteamLibraries(QDir::homePath().toStdString());
     const QByteArray steam = QStandardPaths::findExecutable(QStringLiteral("steam")).toUtf8();
@@ -99,8 +109,7 @@ void GamePathDialog::load() {
         // game. Nothing is stored until "OK".
         if (const QString offer = steamStartOffer(); !offer.isEmpty()) {
             shown = offer;
-            note = QStringLiteral("Vorschlag: ArmA 3 wurde in einer Steam-Bibliothek gefunden und "
-                                  "wird über Steam gestartet. Gespeichert wird erst mit OK.");
+            note = kOfferNote;
         }
     }
     text1_->setToolTip(note);

@@ -14,8 +14,9 @@ class QPushButton;
 namespace sarnhold {
 
 // The line that starts ArmA 3 through Steam, when Steam lists a library that
-// holds the game and Steam's program (or Flatpak's) is found along PATH;
-// empty otherwise, and always on Windows, where the game is started as its .exe.
+// holds the game and Steam's program (or Flatpak's) is found along PATH; on
+// Windows, where the game is started as its .exe, the game's program in the
+// folder Steam has it in ("arma3_x64.exe", else "arma3.exe"). Empty otherwise.
 QString steamStartOffer();
 
 class GamePathDialog : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "CheckBoxList.h"
 #include "EntryListModel.h"
+#include "FileChooser.h"
 #include "FolderBrowser.h"
 #include "GamePathDialog.h"
 #include "Internet.h"
@@ -9,11 +10,17 @@
 #include "platform/window/Desktop.h"
 
 #include "launcher/core/ModFolders.h"
+#include "launcher/core/Preset.h"
+#include "launcher/core/SteamLibraries.h"
+#include "launcher/core/Workshop.h"
+#include "platform/system/Paths.h"
 
 #include <algorithm>
 
 #include <QAction>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -125,6 +132,7 @@ void MainWindow::buildControls() {
     place(frame2_, 328, 8, 305, 193);
     // List2 lies over the frame's area as a control of the window itself.
     model2_ = new EntryListModel(settings_.modFolders, this);
+    model2_->setNamesWorkshopItems(true);
     list2_ = new CheckBoxList(model2_, client);
     list2_->setObjectName("List2");
     list2_->setAccessibleName(QStringLiteral("Modordnerliste"));
@@ -211,6 +219,10 @@ void MainWindow::buildMenus() {
            [this] { showGamePathDialog(); }},
           {"Modordner automatisch finden", "auto", QKeySequence(Qt::CTRL | Qt::Key_F),
            [this] { findModFolders(); }}}},
+        {"&Modortner",
+         "modortner",
+         {{"Preset importieren...", "presetImport", QKeySequence(), [this] { importPreset(); }},
+          {"Preset exportieren...", "presetExport", QKeySequence(), [this] { exportPreset(); }}}},
         {"&weitere Produkte",
          "produkte",
          {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M), page(&webpages::forumBoard)},
@@ -393,6 +405,76 @@ void MainWindow::findModFolders() {
     }
     if (!outcome.skipped.empty())
         showError(launcher::skippedNamesMessage(outcome.skipped));
+}
+
+namespace {
+
+const QString kPresetFilter = QStringLiteral("Presets des ArmA-3-Launchers (*.html *.htm)");
+
+} // namespace
+
+void MainWindow::importPreset() {
+    FileChoice choice;
+    choice.mode = FileChoice::Open;
+    choice.title = QStringLiteral("Preset importieren");
+    choice.filter = kPresetFilter;
+    choice.owner = this;
+    const QString file = chooseFile(choice);
+    if (file.isEmpty())
+        return;
+    const launcher::Result<launcher::Preset> preset =
+        launcher::readPreset(platform::pathFromUtf8(toUtf8(file)));
+    if (!preset.ok()) {
+        showError(preset.error);
+        return;
+    }
+    // Workshop items are looked for in every Steam library; local mods in the
+    // game's folder: the stored game path's folder, else ArmA 3 in Steam.
+    const std::vector<launcher::SteamLibrary> libraries =
+        launcher::findSteamLibraries(toUtf8(QDir::homePath()));
+    std::string gameFolder;
+    if (const auto path = launcher::readGamePath(settingsFolder_);
+        path.ok() && !path.value.empty()) {
+        // A game path that is a program with arguments (Steam's start line) names no folder.
+        const QFileInfo game(fromUtf8(path.value));
+        if (game.isFile())
+            gameFolder = toUtf8(game.absolutePath());
+    }
+    for (const launcher::SteamLibrary& library : libraries)
+        if (gameFolder.empty() && !library.armaFolder.empty())
+            gameFolder = library.armaFolder;
+    const launcher::PresetImport import = launcher::importPreset(
+        preset.value, settings_.modFolders, launcher::workshopFolders(libraries), gameFolder);
+    list2_->setCurrentRow(-1);
+    model2_->replace(import.modFolders);
+    platform::messageBox(this, fromUtf8(launcher::presetImportMessage(preset.value, import)),
+                         QStringLiteral("Preset importieren"),
+                         import.missing.empty() ? platform::kMessageOk : platform::kMessageError);
+}
+
+void MainWindow::exportPreset() {
+    if (std::none_of(settings_.modFolders.begin(), settings_.modFolders.end(),
+                     [](const launcher::LauncherEntry& entry) { return entry.marked; })) {
+        showError("Es ist kein Modordner angehakt; ein Preset braucht mindestens einen Mod.");
+        return;
+    }
+    FileChoice choice;
+    choice.mode = FileChoice::Save;
+    choice.title = QStringLiteral("Preset exportieren");
+    choice.filter = kPresetFilter;
+    choice.suggested = QDir::home().filePath(QStringLiteral("Preset.html"));
+    choice.owner = this;
+    QString file = chooseFile(choice);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".html");
+    const launcher::Preset preset =
+        launcher::presetOfTicked(toUtf8(QFileInfo(file).completeBaseName()), settings_.modFolders);
+    const launcher::Status written =
+        launcher::writePreset(platform::pathFromUtf8(toUtf8(file)), preset);
+    if (!written.ok())
+        showError(written.error);
 }
 
 void MainWindow::showHelp() {

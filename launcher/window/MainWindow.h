@@ -62,6 +62,11 @@ class MainWindow : public QMainWindow {
     bool save();
     void startGame();
     void findModFolders();
+    // "Preset importieren...": ticks exactly the mods of an official
+    // launcher's preset and names the missing ones.
+    void importPreset();
+    // "Preset exportieren...": writes the ticked mods as such a preset.
+    void exportPreset();
     void showHelp();
     void showGamePathDialog();
 

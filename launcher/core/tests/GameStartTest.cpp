@@ -51,11 +51,47 @@ TEST(BuildStartCommand, MarkedParametersThenOneModArgumentPerMarkedFolder) {
          "G",
          {{"-nosplash -world=empty", true}, {" a ", true}},
          {{"@Mod mit Blank", true}, {"\"q\"", true}},
-         "G -nosplash -world=empty  a  -mod=@Mod mit Blank -mod=\"q\""},
+         "G -nosplash -world=empty  a  \"-mod=@Mod mit Blank\" -mod=\"q\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(buildStartCommand(c.path, c.parameters, c.mods), c.command);
+    }
+}
+
+// A mod folder with a blank goes in quotes as one argument; the split gives
+// back exactly "-mod=" and the folder, whatever quotes and backslashes it holds.
+TEST(ModArgument, AFolderWithBlanksIsOneArgumentOfTheSplit) {
+    struct Case {
+        std::string folder;
+        std::string argument;
+    };
+    const Case cases[] = {
+        {"@ACE", "-mod=@ACE"},
+        {"C:\\Mods\\@ACE", "-mod=C:\\Mods\\@ACE"},
+        // Without a blank it stays as it always went, quotes and all.
+        {"\"q\"", "-mod=\"q\""},
+        {"@Mod mit Blank", "\"-mod=@Mod mit Blank\""},
+        {"@Tab\tMod", "\"-mod=@Tab\tMod\""},
+        {"C:\\Program Files (x86)\\Steam\\steamapps\\workshop\\content\\107410\\450814997",
+         "\"-mod=C:\\Program Files "
+         "(x86)\\Steam\\steamapps\\workshop\\content\\107410\\450814997\""},
+        {"C:\\Mods mit Blank\\", "\"-mod=C:\\Mods mit Blank\\\\\""},
+        {"a \\\"b\\\\", "\"-mod=a \\\\\\\"b\\\\\\\\\""},
+        {" ", "\"-mod= \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(modArgument(c.folder), c.argument);
+        if (c.folder.find('"') != std::string::npos && c.folder.find(' ') == std::string::npos)
+            continue;
+        EXPECT_EQ(splitArguments(c.argument), std::vector<std::string>{"-mod=" + c.folder});
+        // Behind a parameter entry with two parameters, in a whole command line.
+        const std::string command = buildStartCommand("G", {{"-nosplash -skipIntro", true}},
+                                                      {{c.folder, true}, {"@B", true}});
+        EXPECT_EQ(splitArguments(command),
+                  (std::vector<std::string>{"G", "-nosplash", "-skipIntro", "-mod=" + c.folder,
+                                            "-mod=@B"}));
     }
 }
 
@@ -158,14 +194,14 @@ TEST_F(ProgramStartTest, EveryEntryReachesTheProgramAsPlainText) {
                                              {"@a|touch x&", true},
                                              {"@b>x", true}};
     const std::string command = buildStartCommand(program.string(), parameters, mods);
-    ASSERT_EQ(command.find('"'), std::string::npos); // the path goes unquoted
+    ASSERT_EQ(command.rfind(program.string() + " ", 0), 0u); // the path goes unquoted
 
     Status started = startProgram(command, windowHidden);
     ASSERT_TRUE(started.ok()) << started.error;
     auto arguments = awaitFile(output);
     ASSERT_TRUE(arguments.has_value()) << "the program did not run";
-    EXPECT_EQ(*arguments, "-nosplash\n-world=empty\n-mod=$(touch\nx)\n-mod=;touch\nx\n"
-                          "-mod=`touch\nx`\n-mod=@a|touch\nx&\n-mod=@b>x\n");
+    EXPECT_EQ(*arguments, "-nosplash\n-world=empty\n-mod=$(touch x)\n-mod=;touch x\n"
+                          "-mod=`touch x`\n-mod=@a|touch x&\n-mod=@b>x\n");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "x"));
     EXPECT_FALSE(std::filesystem::exists(gameFolder / "x"));
 
@@ -413,6 +449,57 @@ TEST(StartGame, WithTheRealStartTheGameRuns) {
 #endif
 }
 
+// The foundation's recorder program stands in for the game on every system and
+// writes the arguments it received, one per line, to the file named by
+// RECORDER_OUT: a mod folder with blanks (a Workshop item below "Program Files
+// (x86)") reaches it as one argument, a parameter entry with two parameters as two.
+TEST(StartGame, ModFoldersWithBlanksReachTheGameAsOneArgumentEach) {
+    TempFolder folder;
+#ifdef _WIN32
+    const std::filesystem::path game = folder / "Spiel Ordner" / "arma3_x64.exe";
+#else
+    const std::filesystem::path game = folder / "Spiel Ordner" / "arma3";
+#endif
+    std::filesystem::create_directories(game.parent_path());
+    std::filesystem::copy_file(std::filesystem::absolute(RECORDER_PATH), game);
+    const std::filesystem::path record = folder / "args.txt";
+#ifdef _WIN32
+    ASSERT_EQ(::_putenv_s("RECORDER_OUT", record.string().c_str()), 0);
+#else
+    ASSERT_EQ(::setenv("RECORDER_OUT", record.c_str(), 1), 0);
+#endif
+    ASSERT_TRUE(writeGamePath(folder.path(), platform::utf8FromPath(game)).ok());
+    const std::string workshop =
+        "C:\\Program Files (x86)\\Steam\\steamapps\\workshop\\content\\107410\\450814997";
+    const LauncherSettings settings{
+        {{"-nosplash -skipIntro", true}, {"-world=empty", true}},
+        {{workshop, true},
+         {"@ACE", true},
+         {"/home/spieler/Steam Bibliothek/steamapps/workshop/content/107410/463939057", true},
+         {"D:\\Mods mit Blank\\", true},
+         {"@Unbenutzt mit Blank", false},
+         {"@Sagt \"Hallo\"", true}},
+        {}};
+
+    const StartOutcome outcome = startGame(folder.path(), settings);
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    std::optional<std::string> got;
+    for (int i = 0; i < 500 && !got; ++i) {
+        if (std::filesystem::exists(record))
+            got = readBytes(record);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(got) << "the game did not run";
+    const std::string expected =
+        "-nosplash\n-skipIntro\n-world=empty\n-mod=" + workshop +
+        "\n-mod=@ACE\n"
+        "-mod=/home/spieler/Steam Bibliothek/steamapps/workshop/content/107410/463939057\n"
+        "-mod=D:\\Mods mit Blank\\\n-mod=@Sagt \"Hallo\"\n";
+    // On POSIX systems the recorder adds what it inherited after the arguments.
+    EXPECT_EQ(got->substr(0, expected.size()), expected);
+}
+
 // The game start on Windows: the foundation's recorder program stands in
 // for the game and writes the arguments it received, as the C runtime splits
 // the command line, to the file named by RECORDER_OUT.
@@ -440,9 +527,10 @@ TEST(StartGameOnWindows, HostileNamesArriveAsPlainArgumentsOfTheGame) {
     ASSERT_TRUE(outcome.ok()) << outcome.error;
     // The game path holds a blank and names the file: it goes in quotes, so
     // Windows starts exactly that file; the rest goes as built.
-    EXPECT_EQ(outcome.commandLine, "\"" + gamePath +
-                                       "\" -nosplash -world=empty -mod=$(touch x) -mod=;del x "
-                                       "-mod=@a|b&c>d -mod=`id` -mod=@Gr\u00F6\u00DFe");
+    EXPECT_EQ(outcome.commandLine,
+              "\"" + gamePath +
+                  "\" -nosplash -world=empty \"-mod=$(touch x)\" \"-mod=;del x\" "
+                  "-mod=@a|b&c>d -mod=`id` -mod=@Gr\u00F6\u00DFe");
     std::optional<std::string> got;
     for (int i = 0; i < 500 && !got; ++i) {
         if (std::filesystem::exists(record))
@@ -451,7 +539,7 @@ TEST(StartGameOnWindows, HostileNamesArriveAsPlainArgumentsOfTheGame) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(got) << "the game did not run";
-    EXPECT_EQ(*got, "-nosplash\n-world=empty\n-mod=$(touch\nx)\n-mod=;del\nx\n-mod=@a|b&c>d\n"
+    EXPECT_EQ(*got, "-nosplash\n-world=empty\n-mod=$(touch x)\n-mod=;del x\n-mod=@a|b&c>d\n"
                     "-mod=`id`\n-mod=@Gr\u00F6\u00DFe\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
 #endif

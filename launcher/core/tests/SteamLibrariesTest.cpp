@@ -4,7 +4,13 @@
 
 #include "TestFiles.h"
 
+#include "platform/system/Paths.h"
+
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace launcher {
 namespace {
@@ -140,6 +146,91 @@ TEST_F(FakeHome, ListsEveryLibraryOnceAndWhereArmaIs) {
 
     EXPECT_EQ(steamStartCommand(libraries, "/usr/games/steam", "/usr/bin/flatpak"),
               "/usr/games/steam -applaunch 107410");
+}
+
+// Steam for Windows says in the registry where it is; its libraries and the
+// game are then found as on any other system.
+TEST_F(FakeHome, SteamForWindowsIsFoundThroughTheRegistry) {
+    const std::string steam = home() + "/Program Files (x86)/Steam";
+    installSteam("Program Files (x86)/Steam", disk());
+    struct Asked {
+        bool localMachine;
+        std::string key, value;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;
+    std::optional<std::string> currentUser = steam + "/", localMachine = steam;
+    const RegistryReader registry = [&](bool machine, const std::string& key,
+                                        const std::string& value) {
+        asked.push_back({machine, key, value});
+        return machine ? localMachine : currentUser;
+    };
+
+    const auto libraries = findSteamLibraries("", readTextFile, registry);
+    const std::vector<Asked> expectedAsked = {
+        {false, "Software\\Valve\\Steam", "SteamPath"},
+        {true, "SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"}};
+    EXPECT_EQ(asked, expectedAsked);
+    ASSERT_EQ(libraries.size(), 2u) << "both values name one Steam";
+    EXPECT_EQ(libraries[0].path, steam);
+    EXPECT_EQ(libraries[1].armaFolder, disk() + "/steamapps/common/Arma 3");
+
+    // Only the machine's value, as after an installation for all users.
+    currentUser.reset();
+    EXPECT_EQ(findSteamLibraries("", readTextFile, registry).size(), 2u);
+    localMachine.reset();
+    EXPECT_TRUE(findSteamLibraries("", readTextFile, registry).empty());
+
+    // The program offered: the 64-bit one, else the other, else none.
+    const std::string game = disk() + "/steamapps/common/Arma 3";
+    EXPECT_EQ(armaProgram(libraries), "");
+    writeBytes(game + "/arma3.exe", "MZ");
+    EXPECT_EQ(armaProgram(libraries), game + "/arma3.exe");
+    writeBytes(game + "/arma3_x64.exe", "MZ");
+    EXPECT_EQ(armaProgram(libraries), game + "/arma3_x64.exe");
+}
+
+// On Windows the real registry: the test names its fake Steam in
+// HKEY_CURRENT_USER itself and puts the old value back afterwards.
+TEST_F(FakeHome, OnWindowsTheRegistrysSteamPathLeadsToTheGame) {
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows has a registry; SteamForWindowsIsFoundThroughTheRegistry "
+                    "covers the rest here";
+#else
+    // The folder as installSteam names it in its list.
+    const std::string steam = home() + "/Program Files (x86)\\Steam";
+    installSteam("Program Files (x86)\\Steam", disk());
+    writeBytes(disk() + "/steamapps/common/Arma 3/arma3_x64.exe", "MZ");
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    std::wstring old(1024, L'\0');
+    DWORD oldBytes = static_cast<DWORD>(old.size() * sizeof(wchar_t));
+    DWORD oldType = 0;
+    const bool hadOld =
+        ::RegQueryValueExW(key, L"SteamPath", nullptr, &oldType,
+                           reinterpret_cast<BYTE*>(old.data()), &oldBytes) == ERROR_SUCCESS;
+    const std::wstring path = platform::pathFromUtf8(steam).wstring();
+    ASSERT_EQ(::RegSetValueExW(key, L"SteamPath", 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(path.c_str()),
+                               static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+
+    const auto libraries = findSteamLibraries("");
+    const std::string program = armaProgram(libraries);
+
+    if (hadOld)
+        ::RegSetValueExW(key, L"SteamPath", 0, oldType, reinterpret_cast<const BYTE*>(old.data()),
+                         oldBytes);
+    else
+        ::RegDeleteValueW(key, L"SteamPath");
+    ::RegCloseKey(key);
+
+    ASSERT_GE(libraries.size(), 2u);
+    EXPECT_EQ(libraries[0].path, steam);
+    EXPECT_EQ(program, disk() + "/steamapps/common/Arma 3/arma3_x64.exe");
+#endif
 }
 
 TEST_F(FakeHome, TheFlatpaksSteamIsStartedThroughFlatpak) {

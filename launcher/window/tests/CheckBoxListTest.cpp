@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +169,102 @@ TEST_F(CheckBoxListTest, SpaceAndTheToggleActionTickALineAsScreenReadersSeeIt) {
     model->remove(0);
     EXPECT_EQ(iface->childCount(), 4);
     EXPECT_EQ(iface->child(0)->text(QAccessible::Name), "@Mod_1");
+}
+
+// The mod list shows a Workshop item by its name, its path in the tooltip and
+// for screen readers; the entry itself stays the path that the files keep.
+class WorkshopLines : public CheckBoxListTest {
+  protected:
+    void show(const std::vector<QString>& texts) {
+        entries.clear();
+        for (const QString& text : texts)
+            entries.push_back({text.toStdString(), false});
+        model = std::make_unique<EntryListModel>(entries);
+        model->setNamesWorkshopItems(true);
+        list = std::make_unique<CheckBoxList>(model.get());
+        list->placeIn(QRect(0, 0, 289, 169));
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    }
+    QString toolTipAt(int row) {
+        const QPoint at = list->rowRect(row).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        const QString text = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 300)
+                                 ? QToolTip::text()
+                                 : QString();
+        QToolTip::hideText();
+        return text;
+    }
+
+    sarnhold::testing::FakeSteamHome steam;
+};
+
+TEST_F(WorkshopLines, AnItemShowsItsNameWithThePathInTooltipAndDescription) {
+    const QString ace = steam.addWorkshopItem("450814997",
+                                              "publishedid = 450814997;\r\n"
+                                              "name = \"ace\";\r\n",
+                                              "name = \"Advanced Combat Environment\";");
+    const QString cba = steam.addWorkshopItem("463939057", {}, "name = \"CBA_A3\";");
+    const QString nameless = steam.addWorkshopItem("1779063631", "publishedid = 1779063631;");
+    const QString otherGame = steam.library() + "/steamapps/workshop/content/107411/1779063631";
+    struct Line {
+        QString text;
+        QString shown;
+        QString path; // tooltip and description; empty for a plain entry
+    };
+    const Line lines[] = {
+        {ace, "ace", QDir::toNativeSeparators(ace)},
+        {cba, "CBA_A3", QDir::toNativeSeparators(cba)},
+        {nameless, "1779063631", QDir::toNativeSeparators(nameless)},
+        {"@ACE", "@ACE", {}},
+        {otherGame, otherGame, {}},
+    };
+    std::vector<QString> texts;
+    for (const Line& line : lines)
+        texts.push_back(line.text);
+    show(texts);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list.get());
+    ASSERT_NE(iface, nullptr);
+    for (int row = 0; row < static_cast<int>(std::size(lines)); ++row) {
+        const Line& line = lines[row];
+        SCOPED_TRACE(line.text.toStdString());
+        EXPECT_EQ(list->text(row), line.text) << "the entry keeps the path";
+        EXPECT_EQ(list->shownText(row), line.shown);
+        EXPECT_EQ(model->data(model->index(row), Qt::DisplayRole).toString(), line.shown);
+        QAccessibleInterface* item = iface->child(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(QAccessible::Name), line.shown);
+        EXPECT_EQ(item->text(QAccessible::Description), line.path);
+        if (!line.path.isEmpty()) {
+            EXPECT_EQ(toolTipAt(row), line.path);
+        }
+    }
+    EXPECT_FALSE(list->isCut(0)) << "measured by the name, not by the long path";
+}
+
+TEST_F(WorkshopLines, FiveHundredItemsOpenWithoutAVisibleWait) {
+    std::vector<QString> texts;
+    for (int i = 0; i < 500; ++i)
+        texts.push_back(steam.addWorkshopItem(
+            QString::number(1000000 + i),
+            QStringLiteral("protocol = 1;\npublishedid = %1;\nname = \"Mod Nummer %1\";\n")
+                .arg(1000000 + i)
+                .toUtf8()));
+    QElapsedTimer timer;
+    timer.start();
+    show(texts);
+    // Scrolling through all of them reads each item's files once.
+    for (int row = 0; row < 500; row += list->visibleRows()) {
+        list->setCurrentRow(row);
+        list->viewport()->repaint();
+    }
+    const qint64 elapsed = timer.elapsed();
+    RecordProperty("milliseconds", static_cast<int>(elapsed));
+    std::printf("500 Workshop items shown and scrolled through in %lld ms\n",
+                static_cast<long long>(elapsed));
+    EXPECT_EQ(list->shownText(499), "Mod Nummer 1000499");
+    EXPECT_LT(elapsed, 1500);
 }
 
 } // namespace

@@ -175,10 +175,12 @@ int placeIndex(const std::vector<FolderPlace>& places, const QString& path) {
 
 TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no root folder and no Steam places (the game is started as "
-                    "its .exe there): OnWindowsHomeDesktopAndEveryDrive";
+    GTEST_SKIP() << "Windows has no root folder, and its Steam is found through the registry: "
+                    "OnWindowsHomeDesktopAndEveryDrive, and the game path dialog's test "
+                    "OnWindowsWithoutAPathItOffersTheGamesProgramFromSteam";
 #endif
     const sarnhold::testing::FakeSteamHome steam;
+    steam.addWorkshopItem("450814997", "name = \"ACE3\";");
     const std::vector<FolderPlace> places = folderPlaces();
     const std::pair<const char*, QString> expected[] = {
         {"home", steam.home()},
@@ -194,6 +196,13 @@ TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
     ASSERT_GE(arma, 1);
     EXPECT_EQ(places[static_cast<std::size_t>(arma)].name, "ArmA 3 (Steam)");
     EXPECT_EQ(places[static_cast<std::size_t>(arma - 1)].path, steam.library());
+    // The Workshop folder follows, only for the library that has one.
+    ASSERT_LT(arma + 1, static_cast<int>(places.size()));
+    EXPECT_EQ(places[static_cast<std::size_t>(arma + 1)].name, "ArmA 3 Workshop");
+    EXPECT_EQ(places[static_cast<std::size_t>(arma + 1)].path, steam.workshopFolder());
+    EXPECT_EQ(std::count_if(places.begin(), places.end(),
+                            [](const FolderPlace& p) { return p.name == "ArmA 3 Workshop"; }),
+              1);
     for (const FolderPlace& place : places)
         EXPECT_TRUE(QFileInfo(place.path).isDir()) << place.path.toStdString();
 }
@@ -212,6 +221,7 @@ TEST(FolderPlaces, OnWindowsHomeDesktopAndEveryDrive) {
     for (const QFileInfo& drive : drives)
         EXPECT_GE(placeIndex(places, drive.path()), 0) << drive.path().toStdString();
     EXPECT_EQ(placeIndex(places, "/"), -1);
+    // This machine's registry names no Steam.
     for (const FolderPlace& place : places)
         EXPECT_FALSE(place.name.contains("Steam")) << place.name.toStdString();
 }

@@ -162,8 +162,8 @@ TEST_F(GamePathDialogTest, APathThatCannotBeStoredIsReportedAndTheDialogStaysOpe
 
 TEST_F(GamePathDialogTest, WithoutAPathItOffersArmasStartThroughSteamAndStoresItOnlyOnOk) {
 #ifdef _WIN32
-    EXPECT_TRUE(steamStartOffer().isEmpty());
-    GTEST_SKIP() << "on Windows the game is started as its .exe: no Steam start is offered";
+    GTEST_SKIP() << "on Windows the game is started as its .exe: "
+                    "OnWindowsWithoutAPathItOffersTheGamesProgramFromSteam";
 #endif
     steam.reset(); // first, so it puts back HOME and PATH before the next sets them
     steam = std::make_unique<sarnhold::testing::FakeSteamHome>();
@@ -191,6 +191,44 @@ TEST_F(GamePathDialogTest, WithoutAPathItOffersArmasStartThroughSteamAndStoresIt
     EXPECT_EQ(folder.read("Pfad.log"), offer.toStdString() + "\r\n");
     open();
     EXPECT_TRUE(text1()->toolTip().isEmpty()) << "a stored path is shown as it is";
+}
+
+// Steam for Windows, found through the registry value the test sets: the
+// game's 64-bit program is offered, else the other one; nothing is written
+// before "OK". The folder browser lists the Steam places there too.
+TEST_F(GamePathDialogTest, OnWindowsWithoutAPathItOffersTheGamesProgramFromSteam) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Steam for Windows is found through the registry";
+#else
+    steam.reset();
+    steam = std::make_unique<sarnhold::testing::FakeSteamHome>(true, false);
+    const sarnhold::testing::ScopedSteamPath registry(steam->steamFolder());
+    steam->addWorkshopItem("450814997", "name = \"CBA_A3\";");
+    std::filesystem::remove(folder.file("Pfad.log"));
+    const QString game = steam->armaFolder();
+    for (const char* program : {"arma3.exe", "arma3_x64.exe"}) {
+        SCOPED_TRACE(program);
+        QFile exe(game + "/" + program);
+        ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+        exe.close();
+        open();
+        EXPECT_EQ(text1()->text(), QDir::toNativeSeparators(game + "/" + program));
+        EXPECT_TRUE(text1()->toolTip().contains("Programm")) << "says what is offered";
+        EXPECT_FALSE(std::filesystem::exists(folder.file("Pfad.log")))
+            << "nothing is written before OK";
+        click("Command2");
+    }
+    open();
+    click("Command1");
+    EXPECT_EQ(folder.read("Pfad.log"),
+              QDir::toNativeSeparators(game + "/arma3_x64.exe").toStdString() + "\r\n");
+
+    QStringList names;
+    for (const FolderPlace& place : folderPlaces())
+        names << place.name;
+    EXPECT_TRUE(names.contains("ArmA 3 (Steam)")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("ArmA 3 Workshop")) << names.join(", ").toStdString();
+#endif
 }
 
 TEST_F(GamePathDialogTest, NothingIsOfferedOverAPathOrWithoutTheGameOrSteam) {

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include "launcher/window/CheckBoxList.h"
 #include "launcher/window/EntryListModel.h"
+#include "launcher/window/FileChooser.h"
 #include "launcher/window/FolderBrowser.h"
 #include "launcher/window/GamePathDialog.h"
 #include "launcher/window/WebPages.h"
@@ -202,6 +203,10 @@ TEST_F(MainWindowTest, TheMenusCarryTheirCaptionsNamesAndShortcuts) {
          "edit",
          {{"&ArmA.exe", "exe", QKeySequence(Qt::CTRL | Qt::Key_A)},
           {"Modordner automatisch finden", "auto", QKeySequence(Qt::CTRL | Qt::Key_F)}}},
+        {"&Modortner",
+         "modortner",
+         {{"Preset importieren...", "presetImport", QKeySequence()},
+          {"Preset exportieren...", "presetExport", QKeySequence()}}},
         {"&weitere Produkte",
          "produkte",
          {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M)},
@@ -488,7 +493,7 @@ TEST_F(MainWindowTest, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEver
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->gamePathDialog()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(written); }, 10000));
-    EXPECT_EQ(folder.read("argumente"), "-nosplash\n-world=empty\n-mod=@CBA\n-mod=@Neu\nMod\n");
+    EXPECT_EQ(folder.read("argumente"), "-nosplash\n-world=empty\n-mod=@CBA\n-mod=@Neu Mod\n");
     EXPECT_EQ(folder.read("settingsmod.log"), "//Modortner\r\n@ACE\r\n@CBA\r\n@Neu Mod\r\n");
 }
 
@@ -820,4 +825,175 @@ TEST_F(MainWindowTest, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
     folder.write("Pfad.log", "D:/ArmA/ArmA.exe\r\n");
     EXPECT_EQ(toolTip(), "D:/ArmA/ArmA.exe -nosplash -world=empty -mod=@ACE -mod=@CBA");
     expectFilesUnchanged();
+}
+
+namespace {
+
+// A Steam library with two Workshop items of a group's preset, and a file
+// chooser that answers in place of the user.
+class PresetMenu : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        cba = steam.addWorkshopItem("450814997", "name = \"CBA_A3\";");
+        ace = steam.addWorkshopItem("463939057", "name = \"ace\";");
+        setFileChooserHandler([this](const FileChoice& choice) {
+            choices.push_back(choice);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        setFileChooserHandler({});
+        MainWindowTest::TearDown();
+    }
+    std::vector<std::pair<std::string, bool>> entries() const {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& entry : window->settings().modFolders)
+            out.emplace_back(entry.text, entry.marked);
+        return out;
+    }
+    // An entry as the search adds it: the path with the separators Steam's
+    // list of libraries uses ("/" in the fake one).
+    static std::string utf8(const QString& path) { return path.toStdString(); }
+
+    sarnhold::testing::FakeSteamHome steam;
+#ifdef _WIN32
+    // Steam for Windows is found through the registry, not the home folder.
+    const sarnhold::testing::ScopedSteamPath registry{steam.steamFolder()};
+#endif
+    QString cba, ace;
+    QString answer;
+    std::vector<FileChoice> choices;
+};
+
+const char* const kGroupPreset =
+    "<html>\r\n<head>\r\n<meta name=\"arma:Type\" content=\"preset\" />\r\n"
+    "<meta name=\"arma:PresetName\" content=\"Gruppe\" />\r\n</head>\r\n<body>\r\n"
+    "<table>\r\n"
+    "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">ace</td>"
+    "<td><span class=\"from-steam\">Steam</span></td><td><a "
+    "href=\"https://steamcommunity.com/sharedfiles/filedetails/?id=463939057\" "
+    "data-type=\"Link\">x</a></td></tr>\r\n"
+    "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">TFAR</td>"
+    "<td><span class=\"from-steam\">Steam</span></td><td><a "
+    "href=\"https://steamcommunity.com/sharedfiles/filedetails/?id=894678801\" "
+    "data-type=\"Link\">x</a></td></tr>\r\n"
+    "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">@CBA</td>"
+    "<td><span class=\"from-local\">Local</span></td></tr>\r\n"
+    "</table>\r\n<table><tr data-type=\"DlcContainer\"><td data-type=\"DisplayName\">Apex</td>"
+    "</tr></table>\r\n</body>\r\n</html>\r\n";
+
+} // namespace
+
+TEST_F(PresetMenu, ImportTicksExactlyThePresetsModsAndNamesTheMissingOnes) {
+    folder.write("gruppe.html", kGroupPreset);
+    open();
+    answer = QString::fromStdString(folder.file("gruppe.html").string());
+    action("presetImport")->trigger();
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].mode, FileChoice::Open);
+    EXPECT_EQ(choices[0].owner, window.get());
+    EXPECT_TRUE(choices[0].filter.contains("*.html"));
+
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {utf8(ace), true}, {"@CBA", true}, {"@ACE", false}};
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(list("List2")->shownText(0), "ace");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const platform::ShownMessage& shown = desktop.messages[0];
+    EXPECT_EQ(shown.title, "Preset importieren");
+    EXPECT_TRUE(shown.text.contains("2 von 3 Mods")) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(
+        "TFAR\u201C: https://steamcommunity.com/sharedfiles/filedetails/?id=894678801"))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains("\u201EApex\u201C")) << shown.text.toStdString();
+    expectFilesUnchanged(); // stored with the next save only
+}
+
+TEST_F(PresetMenu, AFileThatIsNoPresetOrACancelChangesNothing) {
+    folder.write("liste.html",
+                 "<html><body><table><tr data-type=\"ModContainer\">"
+                 "<td data-type=\"DisplayName\">@CBA</td></tr></table></body></html>");
+    open();
+    const auto before = entries();
+    answer.clear();
+    action("presetImport")->trigger();
+    EXPECT_TRUE(desktop.messages.empty());
+    for (const char* file : {"liste.html", "fehlt.html"}) {
+        SCOPED_TRACE(file);
+        desktop.messages.clear();
+        answer = QString::fromStdString(folder.file(file).string());
+        action("presetImport")->trigger();
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].title, "Fehler");
+        EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+TEST_F(PresetMenu, AnExportImportedAgainTicksTheSameMods) {
+    open();
+    add("Text1", ace);
+    add("Text1", cba);
+    clickCheckBox("List2", 1); // @CBA off
+    clickCheckBox("List2", 2); // ace on
+    clickCheckBox("List2", 3); // CBA_A3 on
+    answer = QString::fromStdString(folder.file("Abend").string());
+    action("presetExport")->trigger();
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].mode, FileChoice::Save);
+    EXPECT_TRUE(desktop.messages.empty());
+    const std::string page = folder.read("Abend.html");
+    EXPECT_NE(page.find("content=\"Abend\""), std::string::npos) << page;
+
+    // Tick the others instead, then import the export.
+    for (int row = 0; row < 4; ++row)
+        clickCheckBox("List2", row);
+    answer = QString::fromStdString(folder.file("Abend.html").string());
+    action("presetImport")->trigger();
+    std::vector<std::pair<std::string, bool>> expected = {
+        {utf8(ace), true}, {utf8(cba), true}, {"@ACE", false}, {"@CBA", false}};
+    EXPECT_EQ(entries(), expected);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages[0].text.contains("2 von 2 Mods"));
+    EXPECT_EQ(desktop.messages[0].style, platform::kMessageOk);
+}
+
+TEST_F(PresetMenu, LocalModsAreLookedForInTheGamesFolder) {
+    // The folder of the stored game path; with Steam's start line as the game
+    // path, ArmA 3's folder in Steam.
+    const std::filesystem::path own = folder.file("ArmA");
+    std::filesystem::create_directories(own / "@Lokal");
+    std::filesystem::create_directories(own / "@Beide");
+    folder.write("ArmA/arma3_x64.exe", "MZ");
+    QDir().mkpath(steam.armaFolder() + "/@Beide");
+    QDir().mkpath(steam.armaFolder() + "/@Steamordner");
+    folder.write("lokal.html",
+                 "<meta name=\"arma:Type\" content=\"preset\"><table>"
+                 "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">@Lokal</td>"
+                 "<td><span class=\"from-local\">Local</span></td></tr>"
+                 "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">@Steamordner</td>"
+                 "<td><span class=\"from-local\">Local</span></td></tr></table>");
+    struct Case {
+        const char* name;
+        std::string gamePath;
+        std::vector<std::pair<std::string, bool>> entries;
+    };
+    const Case cases[] = {
+        {"GameFolder",
+         (own / "arma3_x64.exe").string(),
+         {{"@Lokal", true}, {"@ACE", false}, {"@CBA", false}}},
+        {"SteamStartLine",
+         steam.steamProgram().toStdString() + " -applaunch 107410",
+         {{"@Steamordner", true}, {"@ACE", false}, {"@CBA", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("Pfad.log", c.gamePath + "\r\n");
+        open();
+        answer = QString::fromStdString(folder.file("lokal.html").string());
+        action("presetImport")->trigger();
+        EXPECT_EQ(entries(), c.entries);
+        desktop.messages.clear();
+    }
 }

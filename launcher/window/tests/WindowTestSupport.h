@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,6 +142,20 @@ class FakeSteamHome {
     QString library() const { return library_; }
     QString armaFolder() const { return library_ + "/steamapps/common/Arma 3"; }
     QString steamProgram() const { return bin_ + "/steam"; }
+    QString workshopFolder() const { return library_ + "/steamapps/workshop/content/107410"; }
+
+    // A Workshop item of the second library, with the given meta.cpp and
+    // mod.cpp (none where empty); returns its folder.
+    QString addWorkshopItem(const QString& number, const QByteArray& meta,
+                            const QByteArray& mod = {}) const {
+        const QString item = workshopFolder() + "/" + number;
+        QDir().mkpath(item + "/addons");
+        if (!meta.isEmpty())
+            write(item + "/meta.cpp", meta);
+        if (!mod.isEmpty())
+            write(item + "/mod.cpp", mod);
+        return item;
+    }
 
   private:
     static void write(const QString& file, const QByteArray& bytes) {
@@ -150,5 +168,45 @@ class FakeSteamHome {
     QString home_, library_, bin_;
     ScopedEnvironment homeVariable_, pathVariable_;
 };
+
+#ifdef _WIN32
+// Names `folder` as Steam's folder in HKEY_CURRENT_USER\Software\Valve\Steam
+// "SteamPath", as Steam for Windows does, and puts back the old value (or
+// none) when it goes.
+class ScopedSteamPath {
+  public:
+    explicit ScopedSteamPath(const QString& folder) {
+        EXPECT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", 0, nullptr, 0,
+                                    KEY_ALL_ACCESS, nullptr, &key_, nullptr),
+                  ERROR_SUCCESS);
+        old_.resize(1024);
+        DWORD bytes = static_cast<DWORD>(old_.size() * sizeof(wchar_t));
+        had_ = ::RegQueryValueExW(key_, L"SteamPath", nullptr, &type_,
+                                  reinterpret_cast<BYTE*>(old_.data()), &bytes) == ERROR_SUCCESS;
+        oldBytes_ = bytes;
+        const std::wstring path = folder.toStdWString();
+        EXPECT_EQ(::RegSetValueExW(key_, L"SteamPath", 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(path.c_str()),
+                                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+    ~ScopedSteamPath() {
+        if (had_)
+            ::RegSetValueExW(key_, L"SteamPath", 0, type_,
+                             reinterpret_cast<const BYTE*>(old_.data()), oldBytes_);
+        else
+            ::RegDeleteValueW(key_, L"SteamPath");
+        ::RegCloseKey(key_);
+    }
+    ScopedSteamPath(const ScopedSteamPath&) = delete;
+    ScopedSteamPath& operator=(const ScopedSteamPath&) = delete;
+
+  private:
+    HKEY key_ = nullptr;
+    std::wstring old_;
+    DWORD type_ = REG_SZ, oldBytes_ = 0;
+    bool had_ = false;
+};
+#endif
 
 } // namespace sarnhold::testing

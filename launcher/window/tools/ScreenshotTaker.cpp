@@ -1,7 +1,10 @@
 // Shows the launcher's windows one after the other and saves a picture of
 // each, for looking at the layout:
-//   sarnhold_screenshots <picture folder> main-empty|main-filled|dialogs
+//   sarnhold_screenshots <picture folder> main-empty|main-filled|dialogs|workshop
+// "workshop" shows the main window, then imports the preset SARNHOLD_PRESET
+// names and saves the message it shows.
 // The settings folder is the launcher's own (XDG_CONFIG_HOME decides it).
+#include "launcher/window/FileChooser.h"
 #include "launcher/window/FolderBrowser.h"
 #include "launcher/window/GamePathDialog.h"
 #include "launcher/window/MainWindow.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPixmap>
 
 #include <cstdio>
@@ -95,6 +99,22 @@ int main(int argc, char** argv) {
         const auto places = sarnhold::folderPlaces();
         files.selectPath(places[static_cast<std::size_t>(library + 1)].path + "/arma3_x64.exe");
         ok = save(&files, folder, "file-browser") && ok;
+    } else if (what == "workshop") {
+        ok = save(&mainWindow, folder, "workshop-list");
+        sarnhold::setFileChooserHandler(
+            [](const sarnhold::FileChoice&) { return qEnvironmentVariable("SARNHOLD_PRESET"); });
+        // The message as the real box shows it, but not modal, so it can be saved.
+        platform::setMessageHandler([&](QWidget* owner, const platform::ShownMessage& message) {
+            QMessageBox box(message.style == platform::kMessageError ? QMessageBox::Critical
+                                                                     : QMessageBox::NoIcon,
+                            message.title, message.text, QMessageBox::Ok, owner);
+            box.setFont(platform::sansSerif());
+            box.setTextFormat(Qt::PlainText);
+            box.show();
+            ok = save(&box, folder, "preset-import-message") && ok;
+        });
+        mainWindow.findChild<QAction*>("presetImport")->trigger();
+        ok = save(&mainWindow, folder, "preset-imported") && ok;
     } else {
         std::fprintf(stderr, "unbekannt: %s\n", argv[2]);
         return 2;

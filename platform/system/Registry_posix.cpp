@@ -1,0 +1,12 @@
+// POSIX systems have no registry: no value is ever found.
+
+#include "platform/system/Registry.h"
+
+namespace platform {
+
+std::optional<std::string> readRegistryString(RegistryRoot, const std::string&,
+                                              const std::string&) {
+    return std::nullopt;
+}
+
+} // namespace platform
