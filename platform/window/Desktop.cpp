@@ -40,13 +40,18 @@ QString withoutAccessKeys(const QString& text) {
 }
 
 QString chooseSansSerifFamily() {
-    // MS Sans Serif is a Windows face; Liberation Sans has the metrics of
-    // Arial, the nearest common match for its widths.
+    // On Windows "MS Sans Serif" is a bitmap face made for a few sizes only;
+    // drawn at the controls' 8 points it loses letters (a capital "I", "!").
+    // Windows itself draws it with its outline twin "Microsoft Sans Serif"
+    // where the bitmaps do not serve, and so do the programs: only faces that
+    // scale are taken. Liberation Sans has the metrics of Arial, the nearest
+    // common match for its widths.
     const QStringList families = QFontDatabase::families();
     for (const char* wanted :
          {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"}) {
         const QString name = QString::fromLatin1(wanted);
-        if (families.contains(name, Qt::CaseInsensitive)) {
+        if (families.contains(name, Qt::CaseInsensitive) &&
+            QFontDatabase::isSmoothlyScalable(name)) {
             return name;
         }
     }

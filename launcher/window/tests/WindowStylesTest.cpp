@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -130,6 +132,33 @@ TEST_P(TicksInStyle, EveryLineShowsItsOwnTickAtStartAndAfterClicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TicksInStyle,
+                         ::testing::Values("Fusion", "Windows", "windowsvista"), styleName);
+
+// Each button's caption must fit inside what the style leaves of the button
+// for text; a caption that does not is cut at both ends, the first letter
+// included.
+class CaptionsInStyle : public InStyle {};
+
+TEST_P(CaptionsInStyle, EveryButtonCaptionFitsItsButton) {
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QPushButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        const QSize needed =
+            button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button);
+        // Qt adds its own margin around the text inside the style's frame.
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents,
+                                                           &option, button);
+        EXPECT_LE(text.width(), room.width()) << "needs " << needed.width() << " of "
+                                              << button->width();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, CaptionsInStyle,
                          ::testing::Values("Fusion", "Windows", "windowsvista"), styleName);
 
 } // namespace
