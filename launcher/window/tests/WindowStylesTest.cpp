@@ -7,6 +7,7 @@
 #include "launcher/window/CheckBoxList.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
@@ -142,6 +143,8 @@ class CaptionsInStyle : public InStyle {};
 TEST_P(CaptionsInStyle, EveryButtonCaptionFitsItsButton) {
     const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
     ASSERT_FALSE(buttons.isEmpty());
+    if (QFontInfo(buttons.front()->font()).family().isEmpty())
+        GTEST_SKIP() << "this system has no fonts (a Wine without its fonts)";
     for (QPushButton* button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().toStdString());
         QStyleOptionButton option;

@@ -1,6 +1,10 @@
 #include "platform/window/Desktop.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -168,6 +173,8 @@ bool hasInk(const QImage& image, int from, int to) {
 TEST_P(GlyphInk, EveryLetterOfACaptionLeavesInkWhereItStands) {
     const InkCase& c = GetParam();
     const QFont font = platform::sansSerif(c.points, c.bold, c.italic);
+    if (QFontInfo(font).family().isEmpty())
+        GTEST_SKIP() << "this system has no fonts (a Wine without its fonts)";
     EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
         << QFontInfo(font).family().toStdString() << " is a bitmap face";
     const QString text = QString::fromUtf8(c.caption);
@@ -204,3 +211,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST(Desktop, QtsOwnTextsSpeakGerman) {
+    ASSERT_TRUE(platform::installQtTranslation()) << "qtbase_de.qm not found";
+    EXPECT_TRUE(platform::installQtTranslation()) << "a second call keeps the first";
+
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().section(u'\t', 0, 0).remove(u'&');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Rückgängig"))) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Einfügen"))) << texts.join(" | ").toStdString();
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'),
+              QStringLiteral("Abbrechen"));
+}
