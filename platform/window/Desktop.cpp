@@ -6,8 +6,12 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 
 namespace platform {
@@ -116,6 +120,25 @@ void messageBox(QWidget* owner, const QString& text, const QString& title, int s
     // Messages echo what the user typed: "<b>5" must show as typed, not bold.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool installQtTranslation() {
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    for (const QString& folder :
+         {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(translator)) {
+            installed = translator;
+            return true;
+        }
+    }
+    delete translator;
+    return false;
 }
 
 void setHourglass(bool on) {

@@ -63,6 +63,12 @@ void handlePendingEvents();
 // hourglass meanwhile. The shell's result is ignored: nothing is reported.
 void openWebPage(QWidget* owner, const QString& address);
 
+// Loads Qt's own German texts (context menus of text boxes, standard buttons,
+// file dialogs): from the folder "translations" beside the program, where the
+// Windows downloads ship them, or else from Qt's installed translations.
+// Call once after the QApplication exists; false when none was found.
+bool installQtTranslation();
+
 // Replaceable handlers. An empty function restores the real behaviour.
 using MessageHandler = std::function<void(QWidget* owner, const ShownMessage&)>;
 using OpenHandler = std::function<void(QWidget* owner, const QString& address)>;
