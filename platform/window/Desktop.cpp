@@ -44,15 +44,17 @@ QString withoutAccessKeys(const QString& text) {
 }
 
 QString chooseSansSerifFamily() {
-    // On Windows "MS Sans Serif" is a bitmap face made for a few sizes only;
-    // drawn at the controls' 8 points it loses letters (a capital "I", "!").
-    // Windows itself draws it with its outline twin "Microsoft Sans Serif"
-    // where the bitmaps do not serve, and so do the programs: only faces that
-    // scale are taken. Liberation Sans has the metrics of Arial, the nearest
-    // common match for its widths.
+    // The windows were laid out for "MS Sans Serif", on Windows a bitmap
+    // face made for a few sizes only: drawn by Qt at the controls' 8 points
+    // it loses letters (a capital "I", "!"). Windows itself draws it with its
+    // outline twin "Microsoft Sans Serif" of the same metrics where the
+    // bitmaps do not serve, or with what "MS Shell Dlg 2" stands for (Tahoma);
+    // so do the programs, and only faces that scale are taken. Elsewhere
+    // Liberation Sans has the metrics of Arial, the nearest common match for
+    // its widths.
     const QStringList families = QFontDatabase::families();
-    for (const char* wanted :
-         {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"}) {
+    for (const char* wanted : {"Microsoft Sans Serif", "MS Shell Dlg 2", "Tahoma",
+                               "Liberation Sans", "Arial", "DejaVu Sans"}) {
         const QString name = QString::fromLatin1(wanted);
         if (families.contains(name, Qt::CaseInsensitive) &&
             QFontDatabase::isSmoothlyScalable(name)) {

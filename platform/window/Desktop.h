@@ -36,7 +36,8 @@ void setCaption(QGroupBox* frame, const QString& text);
 // Pixels at 96 dots per inch to device-independent pixels of this screen.
 int px(int pixelsAt96Dpi);
 
-// "MS Sans Serif" where the system has it, otherwise a face of like metrics.
+// The face standing in for "MS Sans Serif": on Windows the outline face
+// Windows itself uses for it, elsewhere one of like metrics.
 // pointSize 0 means the default size of the programs' controls (8 point).
 QFont sansSerif(double pointSize = 0, bool bold = false, bool italic = false);
 

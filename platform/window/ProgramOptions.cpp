@@ -76,6 +76,11 @@ void useStartingConsole() {
     ignored = std::freopen("CONOUT$", "w", stderr);
     (void)ignored;
 }
+
+void chooseWindowSystemHere() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+}
 #else
 QString decodeArgument(const char* arg) {
     return QFile::decodeName(arg);
@@ -86,6 +91,8 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 }
 
 void useStartingConsole() {}
+
+void chooseWindowSystemHere() {}
 #endif
 
 bool contains(const auto& list, std::string_view word) {
@@ -232,11 +239,16 @@ ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription&
         std::cerr << err.str();
     }
     if (!start.exitCode) {
+        chooseWindowSystem();
         // Lets the desktop match the windows to their menu entry and icon.
         QGuiApplication::setDesktopFileName(QString::fromLatin1(program.desktopId));
     }
     std::cout.flush();
     return start;
+}
+
+void chooseWindowSystem() {
+    chooseWindowSystemHere();
 }
 
 const char* packageVersion() {

@@ -174,7 +174,8 @@ TEST_P(GlyphInk, EveryLetterOfACaptionLeavesInkWhereItStands) {
     const InkCase& c = GetParam();
     const QFont font = platform::sansSerif(c.points, c.bold, c.italic);
     if (QFontInfo(font).family().isEmpty())
-        GTEST_SKIP() << "this system has no fonts (a Wine without its fonts)";
+        GTEST_SKIP() << "no fonts on the platform " << QGuiApplication::platformName().toStdString()
+                     << " (" << QFontDatabase::families().size() << " faces)";
     EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
         << QFontInfo(font).family().toStdString() << " is a bitmap face";
     const QString text = QString::fromUtf8(c.caption);
@@ -194,7 +195,8 @@ TEST_P(GlyphInk, EveryLetterOfACaptionLeavesInkWhereItStands) {
         const int left = 4 + metrics.horizontalAdvance(text.left(i));
         const int right = 4 + metrics.horizontalAdvance(text.left(i + 1));
         EXPECT_TRUE(hasInk(image, left, std::max(right, left + 1)))
-            << "no ink where the letter stands";
+            << "no ink where the letter stands, in " << QFontInfo(font).family().toStdString()
+            << " " << QFontInfo(font).pixelSize() << " px";
     }
 }
 
