@@ -11,6 +11,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTranslator>
 #include <QUrl>
 
@@ -81,8 +84,70 @@ void setCaption(QLabel* label, const QString& text) {
     label->setText(label->buddy() ? caption(text) : withoutAccessKeys(caption(text)));
 }
 
+namespace {
+
+// Keeps a push button's caption inside the room its style leaves for text:
+// where it is wider (the Vista style's margins are wide, the buttons' sizes
+// fixed), the letters move closer together, by tenths of a pixel, up to one
+// pixel each; otherwise a centred caption loses its first and last letters.
+class CaptionFitter : public QObject {
+  public:
+    using QObject::QObject;
+
+    static void fit(QPushButton* button) {
+        if (fitting)
+            return;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        QFont font = button->font();
+        qreal spacing = 0;
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        const auto width = [&] {
+            return QFontMetrics(font).size(Qt::TextShowMnemonic, button->text()).width();
+        };
+        while (width() > room && spacing > -1.0) {
+            spacing -= 0.1;
+            font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        }
+        if (button->font().letterSpacing() == font.letterSpacing())
+            return;
+        fitting = true;
+        button->setFont(font);
+        fitting = false;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Resize:
+            fit(static_cast<QPushButton*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    static inline bool fitting = false;
+};
+
+} // namespace
+
 void setCaption(QAbstractButton* button, const QString& text) {
     button->setText(caption(text));
+    auto* push = qobject_cast<QPushButton*>(button);
+    if (!push)
+        return;
+    if (!push->findChild<CaptionFitter*>(QString(), Qt::FindDirectChildrenOnly))
+        push->installEventFilter(new CaptionFitter(push));
+    CaptionFitter::fit(push);
 }
 
 void setCaption(QGroupBox* frame, const QString& text) {
