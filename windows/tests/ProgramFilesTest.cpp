@@ -31,7 +31,8 @@ class ProgramFile : public ::testing::TestWithParam<Program> {
     void SetUp() override {
         module = LoadLibraryExW(GetParam().file, nullptr,
                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        ASSERT_NE(module, nullptr) << "cannot open " << QString::fromWCharArray(GetParam().file).toStdString();
+        ASSERT_NE(module, nullptr)
+            << "cannot open " << QString::fromWCharArray(GetParam().file).toStdString();
     }
     void TearDown() override {
         if (module)
@@ -77,7 +78,8 @@ TEST_P(ProgramFile, CarriesItsIconInEverySize) {
     // The icon group: a directory of 14-byte entries after a 6-byte header.
     const std::string group = resource(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
     ASSERT_GE(group.size(), 6u) << "no icon";
-    const auto count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5]) << 8;
+    const auto count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5])
+                                                                  << 8;
     ASSERT_EQ(group.size(), 6u + 14u * count);
     std::vector<int> sizes;
     for (int i = 0; i < count; ++i) {
@@ -86,7 +88,8 @@ TEST_P(ProgramFile, CarriesItsIconInEverySize) {
     }
     EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
     // Windows picks the picture for a place by size from that group.
-    HICON small = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
+    HICON small =
+        static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
     EXPECT_NE(small, nullptr);
     if (small)
         DestroyIcon(small);
@@ -102,7 +105,9 @@ TEST_P(ProgramFile, TellsExplorerItsNameVersionAndWhatItDoesInGerman) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    const QString version = QStringLiteral("%1.%2").arg(HIWORD(fixed->dwFileVersionMS)).arg(LOWORD(fixed->dwFileVersionMS));
+    const QString version = QStringLiteral("%1.%2")
+                                .arg(HIWORD(fixed->dwFileVersionMS))
+                                .arg(LOWORD(fixed->dwFileVersionMS));
     EXPECT_EQ(version.toStdString(), KELVORAN_VERSION);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
@@ -119,16 +124,19 @@ TEST_P(ProgramFile, TellsExplorerItsNameVersionAndWhatItDoesInGerman) {
     const auto value = [&](const wchar_t* name) {
         wchar_t* text = nullptr;
         const std::wstring path = std::wstring(L"\\StringFileInfo\\040704B0\\") + name;
-        if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+        if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) ||
+            !text)
             return QString();
         return QString::fromWCharArray(text);
     };
     EXPECT_EQ(value(L"ProductName"), QString::fromWCharArray(GetParam().product));
     EXPECT_EQ(value(L"ProductVersion").toStdString(), KELVORAN_VERSION);
     EXPECT_EQ(value(L"FileVersion").toStdString(), KELVORAN_VERSION);
-    EXPECT_TRUE(value(L"FileDescription").startsWith(QString::fromWCharArray(GetParam().descriptionStart)))
+    EXPECT_TRUE(
+        value(L"FileDescription").startsWith(QString::fromWCharArray(GetParam().descriptionStart)))
         << value(L"FileDescription").toStdString() << " (umlauts and dashes must survive)";
-    EXPECT_TRUE(value(L"LegalCopyright").contains(QStringLiteral("GNU GPL, Version 3 oder später")));
+    EXPECT_TRUE(
+        value(L"LegalCopyright").contains(QStringLiteral("GNU GPL, Version 3 oder später")));
 }
 
 TEST_P(ProgramFile, HasAManifestForDpiCommonControlsAndNoAdministrator) {

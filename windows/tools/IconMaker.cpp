@@ -15,16 +15,18 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "vellmark") != 0 && std::strcmp(argv[1], "sarnhold") != 0)) {
+    if (argc != 3 ||
+        (std::strcmp(argv[1], "vellmark") != 0 && std::strcmp(argv[1], "sarnhold") != 0)) {
         std::fprintf(stderr, "Aufruf: windows_icon_maker vellmark|sarnhold DATEI.ico\n");
         return 2;
     }
     // Drawing needs a QGuiApplication but never a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const std::function<QImage(int)> draw = std::strcmp(argv[1], "vellmark") == 0
-                                                ? std::function<QImage(int)>(vellmark::drawProgramIcon)
-                                                : std::function<QImage(int)>(sarnhold::drawProgramIcon);
+    const std::function<QImage(int)> draw =
+        std::strcmp(argv[1], "vellmark") == 0
+            ? std::function<QImage(int)>(vellmark::drawProgramIcon)
+            : std::function<QImage(int)>(sarnhold::drawProgramIcon);
     // The sizes Explorer, the task bar and the Start menu ask for, at 100 % to 200 %.
     std::vector<QImage> pictures;
     for (int size : {16, 20, 24, 32, 40, 48, 64, 256})

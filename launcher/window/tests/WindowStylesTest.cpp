@@ -2,18 +2,17 @@
 // Windows style everywhere, and on Windows the native Vista style from the
 // styles plugin shipped beside the program. Each look must show every line's
 // own tick.
-#include "launcher/window/MainWindow.h"
 #include "WindowTestSupport.h"
 #include "launcher/window/CheckBoxList.h"
+#include "launcher/window/MainWindow.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
-#include <QPointer>
 #include <QPushButton>
-#include <QStyleOptionButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,8 +76,10 @@ std::string styleName(const ::testing::TestParamInfo<const char*>& info) {
 
 // The picture of one line's check box, as the screen shows it.
 QImage tickPicture(CheckBoxList* list, int row) {
-    return list->viewport()->grab(list->tickRect(row)).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    return list->viewport()
+        ->grab(list->tickRect(row))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 int differentPixels(const QImage& a, const QImage& b) {
@@ -123,8 +124,7 @@ TEST_P(TicksInStyle, EveryLineShowsItsOwnTickAtStartAndAfterClicks) {
     for (const char* name : {"List1", "List2"}) {
         CheckBoxList* view = list(name);
         for (int row = 0; row < view->count(); ++row)
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                              view->tickRect(row).center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->tickRect(row).center());
     }
     expectTicksShownAsHeld("after flipping all");
     QTest::mouseClick(list("List1")->viewport(), Qt::LeftButton, {},
@@ -154,10 +154,10 @@ TEST_P(CaptionsInStyle, EveryButtonCaptionFitsItsButton) {
         const QSize needed =
             button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button);
         // Qt adds its own margin around the text inside the style's frame.
-        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents,
-                                                           &option, button);
-        EXPECT_LE(text.width(), room.width()) << "needs " << needed.width() << " of "
-                                              << button->width();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        EXPECT_LE(text.width(), room.width())
+            << "needs " << needed.width() << " of " << button->width();
     }
 }
 
