@@ -11,10 +11,7 @@
 #include "platform/window/ProgramOptions.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QToolTip>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     const platform::ProgramStart start = platform::readProgramOptions(
@@ -42,12 +39,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(vellmark::programIcon());
     QToolTip::setFont(platform::sansSerif());
     // Qt's own texts (the folder dialog, the edit fields' context menus) in
-    // German, where they are installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&qtTexts);
-    }
+    // German.
+    platform::installQtTranslation();
     const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();
     return QApplication::exec();
 }

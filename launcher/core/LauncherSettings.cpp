@@ -113,13 +113,43 @@ std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::
     if (!legacy)
         return own;
     for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
-                                  modFolderMarksFileName, gamePathFileName}) {
+                                  modFolderMarksFileName}) {
         const std::filesystem::path file = *legacy / platform::pathFromUtf8(name);
         if (platform::probeFile(file).state != platform::FileState::Read ||
             !platform::checkReplaceable(file).ok())
             return own;
     }
     return *legacy;
+}
+
+std::optional<std::string> earlierSettingsNotice(const std::optional<std::filesystem::path>& legacy,
+                                                 const std::filesystem::path& own) {
+    if (!legacy || chooseSettingsFolder(legacy, own) == *legacy)
+        return std::nullopt;
+    bool anyThere = false;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
+                                  modFolderMarksFileName, gamePathFileName}) {
+        if (platform::probeFile(*legacy / platform::pathFromUtf8(name)).state !=
+            platform::FileState::Missing)
+            anyThere = true;
+    }
+    // The mark: an empty file in the program's own folder. When it cannot be
+    // left there the notice is not shown either, rather than at every start.
+    const std::filesystem::path mark = own / platform::pathFromUtf8(earlierSettingsMarkName);
+    if (!anyThere || platform::probeFile(mark).state != platform::FileState::Missing)
+        return std::nullopt;
+    if (platform::createFolders(own).failed() || !platform::replaceFile(mark, "").ok())
+        return std::nullopt;
+    return "Im Ordner " + quotedPath(*legacy) +
+           " liegen Einstellungsdateien einer fr\xC3\xBCheren Version von Sarnhold. "
+           "Sie werden nicht verwendet, weil dort nicht alle vier Listendateien liegen oder "
+           "nicht jede ersetzt werden kann.\r\nSarnhold speichert seine Listen jetzt im Ordner " +
+           quotedPath(own) + ".";
+}
+
+std::optional<std::string> earlierSettingsNotice() {
+    return earlierSettingsNotice(platform::legacySettingsFolder(),
+                                 platform::programSettingsFolder("Sarnhold"));
 }
 
 std::filesystem::path defaultSettingsFolder() {

@@ -52,6 +52,9 @@ inline constexpr std::string_view parameterMarksFileName = "settingsarmalog.log"
 inline constexpr std::string_view modFoldersFileName = "settingsmod.log";
 inline constexpr std::string_view modFolderMarksFileName = "settingsmodlog.log";
 inline constexpr std::string_view gamePathFileName = "Pfad.log";
+// The mark left in the program's own folder once the user was told that the
+// files of an earlier version are not used (earlierSettingsNotice).
+inline constexpr std::string_view earlierSettingsMarkName = "Hinweis-alte-Dateien-gezeigt";
 
 // First lines of the list files and the marks files.
 inline constexpr std::string_view parametersHeader = "//ArmA Parameter";
@@ -65,10 +68,22 @@ inline constexpr std::string_view modFolderMarksHeader = "//Modortnerlog";
 // $XDG_CONFIG_HOME/sarnhold, or ~/.config/sarnhold.
 std::filesystem::path defaultSettingsFolder();
 
-// The choice behind defaultSettingsFolder: `legacy` where all five files are
-// in it and each could be replaced there, else `own`.
+// The choice behind defaultSettingsFolder: `legacy` where the four list files
+// are in it and each could be replaced there (the game path file may be
+// missing: a player who never set a path has none), else `own`.
 std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::path>& legacy,
                                            const std::filesystem::path& own);
+
+// Where `own` is used although files of an earlier version lie in `legacy`
+// (some of the five, or all of them where they cannot be replaced), the German
+// notice that says so, naming both folders; shown once per user: the first
+// time it is asked for, a mark is left in `own` and later calls return
+// nothing. Nothing, too, where `legacy` is used or holds none of the files.
+std::optional<std::string> earlierSettingsNotice(const std::optional<std::filesystem::path>& legacy,
+                                                 const std::filesystem::path& own);
+
+// earlierSettingsNotice for this system's folders.
+std::optional<std::string> earlierSettingsNotice();
 
 // True when `utf8` is valid UTF-8 whose every character has a Windows-1252 byte
 // and which holds no line break (CR or LF): only such text can go into a file.

@@ -219,11 +219,16 @@ const QPixmap& CheckBoxList::tick(bool checked, bool active) const {
     QPainter painter(&picture);
     QStyleOptionViewItem option;
     option.initFrom(this);
+    // A style that animates check boxes (the Windows Vista style does) keeps
+    // one animation per style object and paints whatever that animation last
+    // showed. Every line is a check box of its own, and this picture stands
+    // for many lines: it must carry no identity, only its state.
+    option.styleObject = nullptr;
     option.rect = QRect(QPoint(0, 0), key.size);
     option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
     if (active)
         option.state |= QStyle::State_Active;
-    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, this);
+    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, nullptr);
     painter.end();
     pictures.emplace_back(key, picture);
     return pictures.back().second;

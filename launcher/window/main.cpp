@@ -3,6 +3,7 @@
 #include "ProgramIcon.h"
 
 #include "launcher/core/LauncherSettings.h"
+#include "platform/window/Desktop.h"
 #include "platform/window/ProgramOptions.h"
 
 #include <QApplication>
@@ -18,7 +19,13 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setWindowIcon(sarnhold::programIcon());
+    // Qt's own texts (context menus of the text boxes, the file dialog) in German.
+    platform::installQtTranslation();
     sarnhold::MainWindow window(launcher::defaultSettingsFolder());
     window.show();
+    // Lists of an earlier version left where they cannot be used: said once.
+    if (const std::optional<std::string> notice = launcher::earlierSettingsNotice())
+        platform::messageBox(&window, QString::fromStdString(*notice), QStringLiteral("Hinweis"),
+                             platform::kMessageOk);
     return app.exec();
 }

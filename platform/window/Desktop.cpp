@@ -6,8 +6,15 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTranslator>
 #include <QUrl>
 
 namespace platform {
@@ -40,13 +47,20 @@ QString withoutAccessKeys(const QString& text) {
 }
 
 QString chooseSansSerifFamily() {
-    // MS Sans Serif is a Windows face; Liberation Sans has the metrics of
-    // Arial, the nearest common match for its widths.
+    // The windows were laid out for "MS Sans Serif", on Windows a bitmap
+    // face made for a few sizes only: drawn by Qt at the controls' 8 points
+    // it loses letters (a capital "I", "!"). Windows itself draws it with its
+    // outline twin "Microsoft Sans Serif" of the same metrics where the
+    // bitmaps do not serve, or with what "MS Shell Dlg 2" stands for (Tahoma);
+    // so do the programs, and only faces that scale are taken. Elsewhere
+    // Liberation Sans has the metrics of Arial, the nearest common match for
+    // its widths.
     const QStringList families = QFontDatabase::families();
-    for (const char* wanted :
-         {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"}) {
+    for (const char* wanted : {"Microsoft Sans Serif", "MS Shell Dlg 2", "Tahoma",
+                               "Liberation Sans", "Arial", "DejaVu Sans"}) {
         const QString name = QString::fromLatin1(wanted);
-        if (families.contains(name, Qt::CaseInsensitive)) {
+        if (families.contains(name, Qt::CaseInsensitive) &&
+            QFontDatabase::isSmoothlyScalable(name)) {
             return name;
         }
     }
@@ -70,8 +84,70 @@ void setCaption(QLabel* label, const QString& text) {
     label->setText(label->buddy() ? caption(text) : withoutAccessKeys(caption(text)));
 }
 
+namespace {
+
+// Keeps a push button's caption inside the room its style leaves for text:
+// where it is wider (the Vista style's margins are wide, the buttons' sizes
+// fixed), the letters move closer together, by tenths of a pixel, up to one
+// pixel each; otherwise a centred caption loses its first and last letters.
+class CaptionFitter : public QObject {
+  public:
+    using QObject::QObject;
+
+    static void fit(QPushButton* button) {
+        if (fitting)
+            return;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const int room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        QFont font = button->font();
+        qreal spacing = 0;
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        const auto width = [&] {
+            return QFontMetrics(font).size(Qt::TextShowMnemonic, button->text()).width();
+        };
+        while (width() > room && spacing > -1.0) {
+            spacing -= 0.1;
+            font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        }
+        if (button->font().letterSpacing() == font.letterSpacing())
+            return;
+        fitting = true;
+        button->setFont(font);
+        fitting = false;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Resize:
+            fit(static_cast<QPushButton*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    static inline bool fitting = false;
+};
+
+} // namespace
+
 void setCaption(QAbstractButton* button, const QString& text) {
     button->setText(caption(text));
+    auto* push = qobject_cast<QPushButton*>(button);
+    if (!push)
+        return;
+    if (!push->findChild<CaptionFitter*>(QString(), Qt::FindDirectChildrenOnly))
+        push->installEventFilter(new CaptionFitter(push));
+    CaptionFitter::fit(push);
 }
 
 void setCaption(QGroupBox* frame, const QString& text) {
@@ -111,6 +187,25 @@ void messageBox(QWidget* owner, const QString& text, const QString& title, int s
     // Messages echo what the user typed: "<b>5" must show as typed, not bold.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool installQtTranslation() {
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    for (const QString& folder :
+         {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(translator)) {
+            installed = translator;
+            return true;
+        }
+    }
+    delete translator;
+    return false;
 }
 
 void setHourglass(bool on) {

@@ -36,7 +36,8 @@ void setCaption(QGroupBox* frame, const QString& text);
 // Pixels at 96 dots per inch to device-independent pixels of this screen.
 int px(int pixelsAt96Dpi);
 
-// "MS Sans Serif" where the system has it, otherwise a face of like metrics.
+// The face standing in for "MS Sans Serif": on Windows the outline face
+// Windows itself uses for it, elsewhere one of like metrics.
 // pointSize 0 means the default size of the programs' controls (8 point).
 QFont sansSerif(double pointSize = 0, bool bold = false, bool italic = false);
 
@@ -62,6 +63,12 @@ void handlePendingEvents();
 // The desktop shell's "Open" on a web address on behalf of `owner`, with the
 // hourglass meanwhile. The shell's result is ignored: nothing is reported.
 void openWebPage(QWidget* owner, const QString& address);
+
+// Loads Qt's own German texts (context menus of text boxes, standard buttons,
+// file dialogs): from the folder "translations" beside the program, where the
+// Windows downloads ship them, or else from Qt's installed translations.
+// Call once after the QApplication exists; false when none was found.
+bool installQtTranslation();
 
 // Replaceable handlers. An empty function restores the real behaviour.
 using MessageHandler = std::function<void(QWidget* owner, const ShownMessage&)>;

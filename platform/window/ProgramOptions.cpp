@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,26 @@ std::vector<std::string> programArguments(int argc, char** argv) {
         LocalFree(wide);
     return args;
 }
+
+// The programs have no console of their own. Started from a console, they
+// write the answers to --help and --version (and option errors) into it;
+// output that was redirected already goes where it was sent.
+void useStartingConsole() {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE)
+        return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    std::FILE* ignored = nullptr;
+    ignored = std::freopen("CONOUT$", "w", stdout);
+    ignored = std::freopen("CONOUT$", "w", stderr);
+    (void)ignored;
+}
+
+void chooseWindowSystemHere() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+}
 #else
 QString decodeArgument(const char* arg) {
     return QFile::decodeName(arg);
@@ -63,6 +84,10 @@ QString decodeArgument(const char* arg) {
 std::vector<std::string> programArguments(int argc, char** argv) {
     return {argv, argv + argc};
 }
+
+void useStartingConsole() {}
+
+void chooseWindowSystemHere() {}
 #endif
 
 bool contains(const auto& list, std::string_view word) {
@@ -167,13 +192,24 @@ ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription&
     std::vector<const char*> pointers;
     for (const std::string& arg : args)
         pointers.push_back(arg.c_str());
-    ProgramStart start = readProgramOptions(argc, pointers.data(), program, std::cout, std::cerr);
+    std::ostringstream out, err;
+    ProgramStart start = readProgramOptions(argc, pointers.data(), program, out, err);
+    if (!out.str().empty() || !err.str().empty()) {
+        useStartingConsole();
+        std::cout << out.str();
+        std::cerr << err.str();
+    }
     if (!start.exitCode) {
+        chooseWindowSystem();
         // Lets the desktop match the windows to their menu entry and icon.
         QGuiApplication::setDesktopFileName(QString::fromLatin1(program.desktopId));
     }
     std::cout.flush();
     return start;
+}
+
+void chooseWindowSystem() {
+    chooseWindowSystemHere();
 }
 
 const char* packageVersion() {

@@ -43,6 +43,14 @@ ProgramStart readProgramOptions(int argc, const char* const* argv,
 // code page.
 ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription& program);
 
+// Chooses how Qt draws, where the user chose nothing (QT_QPA_PLATFORM, or
+// -platform on the command line, which wins): on Windows the Windows platform
+// with text drawn by FreeType, because Windows' own font engines, as Qt uses
+// them, lose one-pixel stems at the controls' 8 points (a capital "I", "!").
+// Nothing elsewhere. Call before the QApplication is constructed;
+// readProgramOptions for main() calls it.
+void chooseWindowSystem();
+
 // The version of the whole package, set by the build.
 const char* packageVersion();
 

@@ -669,24 +669,62 @@ TEST(SettingsFolder, XdgConfigHomeOrTheHomeFolder) {
 #endif
 }
 
-TEST(SettingsFolder, TheOldFolderOnlyWhereAllFiveFilesAreThereAndCanBeReplaced) {
+// What an earlier version may have left in its folder, and where the lists
+// then live.
+struct EarlierFiles {
+    const char* name;
+    int listFiles;  // how many of the four list files are there, in file order
+    bool gamePath;  // Pfad.log is there
+    bool readOnly;  // the mod folder list cannot be replaced
+    bool useEarlier;
+};
+
+class SettingsFolderChoice : public ::testing::TestWithParam<EarlierFiles> {};
+
+TEST_P(SettingsFolderChoice, TheOldFolderWhereTheFourListsAreThereAndCanBeReplaced) {
+    const EarlierFiles& c = GetParam();
     TempFolder legacy, own;
-    const std::string_view names[] = {parametersFileName, parameterMarksFileName,
-                                      modFoldersFileName, modFolderMarksFileName, gamePathFileName};
+    const std::string_view lists[] = {parametersFileName, parameterMarksFileName,
+                                      modFoldersFileName, modFolderMarksFileName};
+    for (int i = 0; i < c.listFiles; ++i)
+        writeBytes(legacy / lists[i], "//\r\n");
+    if (c.gamePath)
+        writeBytes(legacy / gamePathFileName, "C:\\ArmA\\arma.exe\r\n");
+    if (c.readOnly)
+        std::filesystem::permissions(legacy / modFoldersFileName,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    const std::filesystem::path chosen = chooseSettingsFolder(legacy.path(), own.path());
+    EXPECT_EQ(chosen, c.useEarlier ? legacy.path() : own.path());
     EXPECT_EQ(chooseSettingsFolder(std::nullopt, own.path()), own.path());
-    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "no files yet";
-    for (std::size_t i = 0; i + 1 < std::size(names); ++i)
-        writeBytes(legacy / names[i], "//\r\n");
-    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "one missing";
-    writeBytes(legacy / gamePathFileName, "C:\\ArmA\\arma.exe\r\n");
-    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), legacy.path());
-    std::filesystem::permissions(legacy / modFoldersFileName,
-                                 std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), own.path()) << "one read-only";
+
+    // Files of an earlier version left unused are told of once, with both folders.
+    const std::optional<std::string> notice = earlierSettingsNotice(legacy.path(), own.path());
+    const bool anyFiles = c.listFiles > 0 || c.gamePath;
+    ASSERT_EQ(notice.has_value(), !c.useEarlier && anyFiles);
+    if (notice) {
+        const std::string& text = *notice;
+        EXPECT_NE(text.find(platform::utf8FromPath(legacy.path())), std::string::npos) << text;
+        EXPECT_NE(text.find(platform::utf8FromPath(own.path())), std::string::npos) << text;
+        EXPECT_NE(text.find("fr\u00FCheren Version"), std::string::npos) << text;
+    }
+    EXPECT_EQ(earlierSettingsNotice(legacy.path(), own.path()), std::nullopt)
+        << "said once, not at every start";
+    EXPECT_EQ(chooseSettingsFolder(legacy.path(), own.path()), chosen)
+        << "the mark changes nothing of the choice";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlierVersions, SettingsFolderChoice,
+    ::testing::Values(EarlierFiles{"NoFiles", 0, false, false, false},
+                      EarlierFiles{"AllFive", 4, true, false, true},
+                      EarlierFiles{"ListsWithoutGamePath", 4, false, false, true},
+                      EarlierFiles{"OneListMissing", 3, true, false, false},
+                      EarlierFiles{"OnlyTheGamePath", 0, true, false, false},
+                      EarlierFiles{"OneListReadOnly", 4, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFolder, OnWindowsTheDriveRootOrTheRoamingApplicationData) {
 #ifndef _WIN32

@@ -1,13 +1,24 @@
 #include "platform/window/Desktop.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -137,3 +148,86 @@ TEST(Desktop, PendingEventsAreHandled) {
 }
 
 } // namespace
+
+namespace {
+
+// Captions that hold the letters a bitmap face lost at small sizes.
+struct InkCase {
+    const char* name;
+    const char* caption;
+    double points;
+    bool bold, italic;
+};
+
+class GlyphInk : public ::testing::TestWithParam<InkCase> {};
+
+// The columns of `image` that hold any ink between `from` and `to`.
+bool hasInk(const QImage& image, int from, int to) {
+    for (int x = std::max(0, from); x < std::min(image.width(), to); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 160)
+                return true;
+    return false;
+}
+
+TEST_P(GlyphInk, EveryLetterOfACaptionLeavesInkWhereItStands) {
+    const InkCase& c = GetParam();
+    const QFont font = platform::sansSerif(c.points, c.bold, c.italic);
+    if (QFontInfo(font).family().isEmpty())
+        GTEST_SKIP() << "no fonts on the platform " << QGuiApplication::platformName().toStdString()
+                     << " (" << QFontDatabase::families().size() << " faces)";
+    EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
+        << QFontInfo(font).family().toStdString() << " is a bitmap face";
+    const QString text = QString::fromUtf8(c.caption);
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, 2 + metrics.ascent()), text);
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSpace())
+            continue;
+        SCOPED_TRACE(QStringLiteral("\"%1\" at %2").arg(text[i]).arg(i).toStdString());
+        const int left = 4 + metrics.horizontalAdvance(text.left(i));
+        const int right = 4 + metrics.horizontalAdvance(text.left(i + 1));
+        EXPECT_TRUE(hasInk(image, left, std::max(right, left + 1)))
+            << "no ink where the letter stands, in " << QFontInfo(font).family().toStdString()
+            << " " << QFontInfo(font).pixelSize() << " px";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, GlyphInk,
+    ::testing::Values(InkCase{"Info", "Info", 0, false, false},
+                      InkCase{"Intro", "Intro", 0, false, false},
+                      InkCase{"Readme", "READMEFILE", 0, false, false},
+                      InkCase{"BoldStart", "ArmA starten!", 0, true, false},
+                      InkCase{"Small", "Vellmark für ArmA!", 8.25, true, false},
+                      InkCase{"SmallHeading", "Info I!", 9.75, true, false},
+                      InkCase{"Label", "Info I!", 12, true, false},
+                      InkCase{"Heading", "Vellmark für ArmA!", 24, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST(Desktop, QtsOwnTextsSpeakGerman) {
+    ASSERT_TRUE(platform::installQtTranslation()) << "qtbase_de.qm not found";
+    EXPECT_TRUE(platform::installQtTranslation()) << "a second call keeps the first";
+
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().section(u'\t', 0, 0).remove(u'&');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Rückgängig"))) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Einfügen"))) << texts.join(" | ").toStdString();
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'),
+              QStringLiteral("Abbrechen"));
+}
