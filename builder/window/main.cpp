@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         return *start.exitCode;
     }
     QApplication app(argc, argv);
+    platform::windowSystemStarted();
     QApplication::setApplicationName(QStringLiteral("Vellmark"));
     if (const int refused = vellmark::missionFolder::useArguments(
             start.argument.isEmpty() ? QStringList() : QStringList{start.argument});

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         return *start.exitCode;
     }
     QApplication app(argc, argv);
+    platform::windowSystemStarted();
     QApplication::setWindowIcon(sarnhold::programIcon());
     // Qt's own texts (context menus of the text boxes, the file dialog) in German.
     platform::installQtTranslation();

@@ -72,9 +72,19 @@ void useStartingConsole() {
     (void)ignored;
 }
 
+bool windowSystemChosenHere = false;
+
 void chooseWindowSystemHere() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+        windowSystemChosenHere = true;
+    }
+}
+
+void forgetWindowSystemChoice() {
+    if (windowSystemChosenHere)
+        qunsetenv("QT_QPA_PLATFORM");
+    windowSystemChosenHere = false;
 }
 #else
 QString decodeArgument(const char* arg) {
@@ -88,6 +98,8 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 void useStartingConsole() {}
 
 void chooseWindowSystemHere() {}
+
+void forgetWindowSystemChoice() {}
 #endif
 
 bool contains(const auto& list, std::string_view word) {
@@ -210,6 +222,10 @@ ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription&
 
 void chooseWindowSystem() {
     chooseWindowSystemHere();
+}
+
+void windowSystemStarted() {
+    forgetWindowSystemChoice();
 }
 
 const char* packageVersion() {

@@ -51,6 +51,12 @@ ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription&
 // readProgramOptions for main() calls it.
 void chooseWindowSystem();
 
+// Takes the choice of chooseWindowSystem out of the environment again once
+// the QApplication exists and Qt has read it, so a program started from here
+// (the game) inherits the user's environment unchanged. Call right after the
+// QApplication is constructed.
+void windowSystemStarted();
+
 // The version of the whole package, set by the build.
 const char* packageVersion();
 
