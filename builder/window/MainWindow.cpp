@@ -139,6 +139,10 @@ QCheckBox* makeCheckBox(QWidget* page, int number, const QString& accessibleName
     auto* box = new QCheckBox(page);
     box->setObjectName(QStringLiteral("Check%1").arg(number));
     box->setFixedSize(px(17), px(17));
+    // The tick box fills the control; the styles would draw it 13 or 14
+    // pixels wide.
+    box->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(px(17)));
     box->setAccessibleName(accessibleName);
     return box;
 }

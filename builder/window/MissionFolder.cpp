@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 namespace vellmark::missionFolder {
@@ -60,12 +61,15 @@ int useArguments(const QStringList& arguments) {
     QString reason;
     if (arguments.size() > 1) {
         reason = QString::fromUtf8("Bitte nur einen Missionsordner angeben.");
+    } else if (arguments.front().isEmpty()) {
+        reason = QString::fromUtf8("Der Name des Missionsordners ist leer.");
     } else {
         reason = enter(arguments.front());
     }
     if (reason.isEmpty()) {
         return 0;
     }
+    std::cerr << "vellmark: " << reason.toStdString() << "\n";
     platform::messageBox(nullptr, reason + QString::fromUtf8("\r\nVellmark wird beendet."),
                          QStringLiteral("Fehler"), platform::kMessageError);
     return kUsageFault;

@@ -22,8 +22,9 @@ QString descriptionFilePath();
 QString enter(const QString& folder);
 
 // Takes the program's arguments after its name: none, or the one folder to
-// work in. Returns 0 when the program may go on; otherwise it has shown why
-// in a message box and returns the program's exit code.
+// work in. Returns 0 when the program may go on; otherwise (two folders, an
+// empty name, a folder that cannot be used) it has shown why in a message box
+// titled "Fehler", also on standard error, and returns the exit code 2.
 int useArguments(const QStringList& arguments);
 
 // Asks the user for the mission folder with a folder dialog that opens at

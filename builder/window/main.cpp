@@ -24,14 +24,16 @@ int main(int argc, char** argv) {
              "Erstellt die description.ext einer ArmA-Mission.\n\n"
              "  ORDNER         der Missionsordner, in den description.ext geschrieben wird;\n"
              "                 ohne Angabe der aktuelle Arbeitsordner\n"),
-         QStringLiteral("ORDNER")});
+         QStringLiteral("ORDNER"), /*checksArgumentCount=*/true});
     if (start.exitCode) {
         return *start.exitCode;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellmark"));
-    if (const int refused = vellmark::missionFolder::useArguments(
-            start.argument.isEmpty() ? QStringList() : QStringList{start.argument});
+    // Two folders, an empty name or a missing folder are told in a window, as
+    // the program is mostly started from a menu where no one reads the
+    // terminal.
+    if (const int refused = vellmark::missionFolder::useArguments(start.arguments);
         refused != 0) {
         return refused;
     }

@@ -7,7 +7,10 @@
 #include "platform/window/Desktop.h"
 
 #include "builder/window/TabControl.h"
+#include <QCheckBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 
 #ifdef _WIN32
@@ -125,6 +128,20 @@ TEST(WindowGeometry, ControlsStandAtTheirPlacesOnTheTabControl) {
         if (p.width > 0) {
             EXPECT_EQ(w->size(), QSize(p.width, p.height));
         }
+    }
+}
+
+TEST(WindowGeometry, CheckBoxesDrawTheirTickBoxAcrossAllSeventeenPixels) {
+    platform::DesktopRecorder desktop;
+    MainWindow window;
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        auto* box = control<QCheckBox>(window, QStringLiteral("Check%1").arg(n));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect tick = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_EQ(tick.size(), QSize(17, 17));
+        EXPECT_TRUE(box->rect().contains(tick));
     }
 }
 
