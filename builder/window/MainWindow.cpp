@@ -209,11 +209,12 @@ MainWindow::MainWindow(DropDowns fill) {
         pages[i]->setObjectName(QStringLiteral("SSTab1Page%1").arg(i));
         tabs_->addTab(pages[i], text(kTabCaptions[i]));
     }
-    // The second row of tabs makes the tab control, and the window with it,
-    // one row taller than with one row: the pages keep their content.
-    const int moreRows = (tabs_->rowCount() - 1) * TabControl::kRowHeight;
-    client_->setFixedSize(px(kClientWidth), px(kClientHeight + moreRows));
-    tabs_->setGeometry(px(8), px(8), px(817), px(633 + moreRows));
+    // The rows of tabs take the height their captions need, in place of the
+    // one row of 35 pixels the places are measured with; the pages keep
+    // their size and content, the window grows or shrinks by the difference.
+    const int moreRows = tabs_->rowsBeyondPlaced();
+    client_->setFixedSize(px(kClientWidth), px(kClientHeight) + moreRows);
+    tabs_->setGeometry(px(8), px(8), px(817), px(633) + moreRows);
 
     buildMissionTypeTab(pages[0]);
     buildWeaponsTab(pages[1]);
