@@ -4,6 +4,7 @@
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
 #include "builder/window/ClickLabel.h"
+#include "builder/window/DropDownAccessible.h"
 #include "builder/window/MissionFolder.h"
 #include "builder/window/StackedLabel.h"
 #include "builder/window/TabControl.h"
@@ -135,6 +136,14 @@ QLabel* makeLabel(QWidget* page, const QString& name, const QString& caption, co
     return label;
 }
 
+// Makes `label` the label of `control`: a screen reader reads it as the
+// control's name (labelled-by), and a click on an access key moves there.
+void labelBy(QWidget* page, const QString& label, QWidget* control) {
+    if (auto* found = page->findChild<QLabel*>(label, Qt::FindDirectChildrenOnly)) {
+        found->setBuddy(control);
+    }
+}
+
 QCheckBox* makeCheckBox(QWidget* page, int number, const QString& accessibleName) {
     auto* box = new QCheckBox(page);
     box->setObjectName(QStringLiteral("Check%1").arg(number));
@@ -244,6 +253,8 @@ QComboBox* MainWindow::combo(int number) const {
 QComboBox* MainWindow::addDropDown(QWidget* page, int number, int x, int y, int width,
                                    const QString& accessibleName) {
     auto* box = new QComboBox(page);
+    // Before anything asks for its accessibility interface.
+    dropDownAccessible::nameByLabel(box);
     box->setObjectName(QStringLiteral("Combo%1").arg(number));
     box->setEditable(true);
     // A typed text stays in the edit field; the offered entries never change.
@@ -324,8 +335,10 @@ void MainWindow::buildWeaponsTab(QWidget* page) {
                        at);
     for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
         const builder::CatalogueEntry& row = builder::catalogueWeapons[i];
-        addDropDown(page, kFirstWeaponCombo + static_cast<int>(i), row.dropDownAt.x,
-                    row.dropDownAt.y, builder::kCountDropDownWidth, text(row.className).trimmed());
+        QComboBox* box =
+            addDropDown(page, kFirstWeaponCombo + static_cast<int>(i), row.dropDownAt.x,
+                        row.dropDownAt.y, builder::kCountDropDownWidth, text(row.className).trimmed());
+        labelBy(page, platform::arrayName("Label27", static_cast<int>(i)), box);
     }
 }
 
@@ -338,8 +351,10 @@ void MainWindow::buildMagazinesTab(QWidget* page) {
         // Combo75 would reach one pixel into the "Pistolen" heading of the
         // next column; one pixel to the left it stands clear of it.
         const int x = row.countSelector == "Combo75" ? row.dropDownAt.x - 1 : row.dropDownAt.x;
-        addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x, row.dropDownAt.y,
-                    builder::kCountDropDownWidth, text(row.className).trimmed());
+        QComboBox* box = addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x,
+                                     row.dropDownAt.y, builder::kCountDropDownWidth,
+                                     text(row.className).trimmed());
+        labelBy(page, platform::arrayName("Label29", static_cast<int>(j)), box);
     }
     auto* match = new QPushButton(page);
     match->setObjectName(QStringLiteral("Command1"));
@@ -367,31 +382,39 @@ void MainWindow::buildSettingsTab(QWidget* page) {
     label("Label16", text("Punkte"), labelFont(), 200, 128);
     label("Label17", text("für die Bewertung"), smallFont(), 200, 152);
     stacked("Label25", joinLines({"Min", "Mittel", "Max"}), 368, 128);
-    addDropDown(page, 5, 432, 128, 57, text("Punkte Min"));
+    labelBy(page, QStringLiteral("Label16"), addDropDown(page, 5, 432, 128, 57, text("Punkte Min")));
     addDropDown(page, 6, 432, 128 + kStackDistance, 57, text("Punkte Mittel"));
     addDropDown(page, 7, 432, 128 + 2 * kStackDistance, 57, text("Punkte Max"));
     label("Label18", text("Beschreibung"), labelFont(), 200, 224);
     label("Label19", text("Typ der Mission"), smallFont(), 200, 248);
-    addDropDown(page, 10, 432, 224, 57, text("Beschreibung"));
+    labelBy(page, QStringLiteral("Label18"),
+            addDropDown(page, 10, 432, 224, 57, text("Beschreibung")));
     label("Label20", text("Sielerzahl"), labelFont(), 200, 296);
     stacked("Label26", joinLines({"Min", "Max"}), 368, 296);
-    addDropDown(page, 8, 432, 296, 57, text("Sielerzahl Min"));
+    labelBy(page, QStringLiteral("Label20"),
+            addDropDown(page, 8, 432, 296, 57, text("Sielerzahl Min")));
     addDropDown(page, 9, 432, 296 + kStackDistance, 57, text("Sielerzahl Max"));
 
     label("Label21", text("Missions Text"), labelFont(), 200, 368);
-    makeTextBox(page, "Text1", "Mission Fallschirmspringer", text("Missions Text"))
-        ->move(onTab(328, 368));
+    QLineEdit* missionText =
+        makeTextBox(page, "Text1", "Mission Fallschirmspringer", text("Missions Text"));
+    missionText->move(onTab(328, 368));
+    labelBy(page, QStringLiteral("Label21"), missionText);
     label("Label22", text("Zeit Anzeige"), labelFont(), 200, 392);
     QCheckBox* missionTime = makeCheckBox(page, 9, text("Zeit Anzeige"));
     missionTime->setAccessibleDescription(text("Missions Text"));
     missionTime->move(onTab(328, 392));
+    labelBy(page, QStringLiteral("Label22"), missionTime);
     label("Label23", text("Intro Text"), labelFont(), 200, 432);
-    makeTextBox(page, "Text2", "Intro Fallschirmspringer", text("Intro Text"))
-        ->move(onTab(368, 432));
+    QLineEdit* introText =
+        makeTextBox(page, "Text2", "Intro Fallschirmspringer", text("Intro Text"));
+    introText->move(onTab(368, 432));
+    labelBy(page, QStringLiteral("Label23"), introText);
     label("Label24", text("Zeit Anzeige"), labelFont(), 200, 456);
     QCheckBox* introTime = makeCheckBox(page, 10, text("Zeit Anzeige"));
     introTime->setAccessibleDescription(text("Intro Text"));
     introTime->move(onTab(368, 456));
+    labelBy(page, QStringLiteral("Label24"), introTime);
 
     makeStatusLabel(page, 2)->move(onTab(56, 520));
 }
@@ -405,7 +428,9 @@ void MainWindow::buildEquipmentTab(QWidget* page) {
         const int y = 136 + 56 * k;
         makeLabel(page, QStringLiteral("Label%1").arg(8 + k), text(kItems[k]), labelFont())
             ->move(onTab(264, y));
-        makeCheckBox(page, 2 + k, text(kItems[k]))->move(onTab(392, y));
+        QCheckBox* box = makeCheckBox(page, 2 + k, text(kItems[k]));
+        box->move(onTab(392, y));
+        labelBy(page, QStringLiteral("Label%1").arg(8 + k), box);
     }
     makeStatusLabel(page, 1)->move(onTab(40, 528));
 }
@@ -431,9 +456,11 @@ void MainWindow::buildRespawnTab(QWidget* page) {
         label->move(onTab(208, y));
         connect(label, &ClickLabel::clicked, this, [this, n = row.label] { showHelp(n); });
         if (row.combo > 0) {
-            addDropDown(page, row.combo, 432, y, 65, text(row.caption));
+            label->setBuddy(addDropDown(page, row.combo, 432, y, 65, text(row.caption)));
         } else {
-            makeCheckBox(page, 1, text(row.caption))->move(onTab(432, y));
+            QCheckBox* box = makeCheckBox(page, 1, text(row.caption));
+            box->move(onTab(432, y));
+            label->setBuddy(box);
         }
         y += 72;
     }
