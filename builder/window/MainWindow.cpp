@@ -268,6 +268,8 @@ QComboBox* MainWindow::addDropDown(QWidget* page, int number, int x, int y, int 
     box->setMinimumContentsLength(3);
     box->setGeometry(QRect(onTab(x, y), QSize(px(width), px(21))));
     box->setAccessibleName(accessibleName);
+    // The edit field inside, where a screen reader may land while typing.
+    box->lineEdit()->setAccessibleName(accessibleName);
     combos_[number] = box;
     return box;
 }

@@ -40,12 +40,12 @@ TEST_F(AccessibilityTest, EveryDropDownAndTextBoxHasANameThatIsNotItsValue) {
     for (QComboBox* box : window.findChildren<QComboBox*>()) {
         inputs.append(box);
     }
+    // The edit fields inside the drop-downs too: a screen reader may land
+    // there while the user types.
     for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QComboBox*>(edit->parentWidget())) {
-            inputs.append(edit);
-        }
+        inputs.append(edit);
     }
-    ASSERT_EQ(inputs.size(), 95 + 2);
+    ASSERT_EQ(inputs.size(), 95 + 95 + 2);
     for (QWidget* input : inputs) {
         SCOPED_TRACE(input->objectName().toStdString());
         QAccessibleInterface* face = accessible(input);
