@@ -495,10 +495,9 @@ ReadDescription readDescription(std::string_view bytes) {
     return read;
 }
 
-Result<ReadDescription> readDescriptionFile(const std::filesystem::path& folder) {
+Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file) {
     // Far more than the largest file the composer writes.
     constexpr std::uintmax_t kLimit = 1024 * 1024;
-    const std::filesystem::path file = folder / "description.ext";
     const platform::FileContent content = platform::readWholeFile(file, kLimit);
     const std::string shown = germanQuoted(platform::displayable(platform::utf8FromPath(file)));
     switch (content.state) {

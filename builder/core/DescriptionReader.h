@@ -34,8 +34,8 @@ struct ReadDescription {
 // multiplayer, anything else singleplayer. Never fails.
 ReadDescription readDescription(std::string_view bytes);
 
-// Reads "description.ext" in `folder`. Fails with a German message when the
-// file is missing, unreadable or larger than a description file can be.
-Result<ReadDescription> readDescriptionFile(const std::filesystem::path& folder);
+// Reads the description file `file`. Fails with a German message when it is
+// missing, unreadable, a folder or larger than a description file can be.
+Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file);
 
 } // namespace builder

@@ -3,6 +3,8 @@
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
+#include "builder/core/DescriptionReader.h"
+#include "builder/window/AskUser.h"
 #include "builder/window/ClickLabel.h"
 #include "builder/window/DropDownAccessible.h"
 #include "builder/window/MissionFolder.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -475,6 +478,8 @@ void MainWindow::buildMenus() {
     QMenu* mainMenu = menuBar()->addMenu(text("Programm"));
     mainMenu->setObjectName(QStringLiteral("main"));
     mainMenu->setFont(font());
+    QAction* open = mainMenu->addAction(text("description.ext &öffnen..."));
+    open->setObjectName(QStringLiteral("openDescription"));
     QAction* folder = mainMenu->addAction(text("Missions&ordner wählen..."));
     folder->setObjectName(QStringLiteral("chooseFolder"));
     folder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -496,6 +501,7 @@ void MainWindow::buildMenus() {
     // Also on the window itself, so the shortcuts work wherever the focus is.
     addActions({folder, info, exit, help});
     connect(folder, &QAction::triggered, this, &MainWindow::chooseMissionFolder);
+    connect(open, &QAction::triggered, this, &MainWindow::openDescriptionClicked);
     connect(info, &QAction::triggered, this, &MainWindow::showInfo);
     connect(exit, &QAction::triggered, this, &MainWindow::close);
     connect(help, &QAction::triggered, this,
@@ -629,11 +635,129 @@ void MainWindow::writeDescription(MissionKind kind) {
                              text("Fehler"), platform::kMessageError);
         return;
     }
+    // An input the file cannot take is told before anything is asked.
+    if (const builder::Result<std::string> composed = builder::composeDescription(settings_, kind);
+        !composed.ok()) {
+        platform::messageBox(this, text(composed.error().message), text("Fehler"),
+                             platform::kMessageError);
+        return;
+    }
+    if (!mayReplace(QString::fromStdU16String((folder / "description.ext").u16string()))) {
+        return;
+    }
     const builder::Status status = builder::writeDescriptionFile(settings_, kind, folder);
     showTargetFile();
     if (!status.ok()) {
         platform::messageBox(this, text(status.error().message), text("Fehler"),
                              platform::kMessageError);
+    }
+}
+
+bool MainWindow::mayReplace(const QString& file) {
+    const builder::Result<builder::ReadDescription> read =
+        builder::readDescriptionFile(file.toStdU16String());
+    if (!read.ok() && !QFileInfo(file).isFile()) {
+        return true; // no file there to lose; the write tells what is in the way
+    }
+    QString question;
+    if (!read.ok()) {
+        question = text(read.error().message) +
+                   text("\r\nWas sie enthält, kann Vellmark nicht prüfen.\r\n"
+                        "Soll sie trotzdem ersetzt werden?");
+    } else if (read.value().linesNotKept > 0) {
+        const int lines = read.value().linesNotKept;
+        question = text("Die vorhandene description.ext enthält %1, die Vellmark nicht "
+                        "wieder schreiben kann (unbekannte Einträge, Klassen, #include oder "
+                        "Kommentare).\r\nBeim Ersetzen gehen sie verloren.\r\n"
+                        "Soll die Datei trotzdem ersetzt werden?")
+                       .arg(lines == 1 ? text("1 Zeile") : text("%1 Zeilen").arg(lines));
+    } else {
+        return true;
+    }
+    return askUser::yesNo(this, text("description.ext ersetzen?"), question);
+}
+
+void MainWindow::showSettings(const MissionSettings& loaded) {
+    if (loaded.kind == MissionKind::Singleplayer || loaded.kind == MissionKind::Multiplayer) {
+        chooseMissionKind(*this, loaded.kind);
+    }
+    for (const DropDownBinding& binding : kDropDowns) {
+        showText(combos_[binding.number], text(loaded.*binding.member));
+    }
+    for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
+        showText(combos_[kFirstWeaponCombo + static_cast<int>(i)], text(loaded.weaponCounts[i]));
+    }
+    for (std::size_t j = 0; j < builder::kMagazineRows; ++j) {
+        showText(combos_[kFirstMagazineCombo + static_cast<int>(j)],
+                 text(loaded.magazineCounts[j]));
+    }
+    for (int n = 1; n <= 10; ++n) {
+        findChild<QCheckBox*>(QStringLiteral("Check%1").arg(n))->setChecked(loaded.*kCheckBoxes[n]);
+    }
+    findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(text(loaded.onLoadMission));
+    findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(text(loaded.onLoadIntro));
+    // The controls have set every field already; the kind comes with them.
+    settings_ = loaded;
+    if (loaded.kind == MissionKind::Unset) {
+        settings_.kind = MissionKind::Unset;
+    }
+}
+
+bool MainWindow::openDescription(const QString& file) {
+    const builder::Result<builder::ReadDescription> read =
+        builder::readDescriptionFile(file.toStdU16String());
+    if (!read.ok()) {
+        platform::messageBox(this, text(read.error().message), text("Fehler"),
+                             platform::kMessageError);
+        return false;
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QDir(folder).canonicalPath() != QDir::current().canonicalPath()) {
+        const QString refused = missionFolder::enter(folder);
+        if (!refused.isEmpty()) {
+            platform::messageBox(this, refused, text("Fehler"), platform::kMessageError);
+            return false;
+        }
+    }
+    showSettings(read.value().settings);
+    showTargetFile();
+    const std::vector<std::string>& leftOut = read.value().leftOut;
+    if (!leftOut.empty()) {
+        constexpr std::size_t kShown = 15;
+        QStringList lines;
+        for (std::size_t i = 0; i < leftOut.size() && i < kShown; ++i) {
+            lines.append(text(leftOut[i]));
+        }
+        if (leftOut.size() > kShown) {
+            lines.append(text("… und %1 weitere.").arg(leftOut.size() - kShown));
+        }
+        platform::messageBox(
+            this,
+            text("Nicht alles aus %1 passt in die Maske:\r\n")
+                    .arg(text("„") + QDir::toNativeSeparators(file) + text("“")) +
+                lines.join(QStringLiteral("\r\n")),
+            text("description.ext geladen"), platform::kMessageOk);
+    }
+    return true;
+}
+
+void MainWindow::openDescriptionClicked() {
+    const QString chosen = askUser::descriptionFile(this, QDir::currentPath());
+    if (!chosen.isEmpty()) {
+        openDescription(chosen);
+    }
+}
+
+void MainWindow::offerExistingDescription() {
+    const QString file = missionFolder::descriptionFilePath();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        return;
+    }
+    if (askUser::yesNo(this, text("description.ext laden?"),
+                       text("Im Missionsordner liegt schon eine description.ext:\r\n%1\r\n"
+                            "Soll Vellmark sie laden, um sie zu bearbeiten?")
+                           .arg(text("„") + file + text("“")))) {
+        openDescription(file);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QToolTip>
 #include <QTranslator>
 
@@ -51,5 +52,8 @@ int main(int argc, char** argv) {
         QCoreApplication::installTranslator(&qtTexts);
     }
     const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();
+    // Once the window shows: a mission's existing description.ext is offered
+    // for editing.
+    QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { mainWindow->offerExistingDescription(); });
     return QApplication::exec();
 }

@@ -172,11 +172,19 @@ TEST(DescriptionReader, HandWrittenValuesLandInTheirFields) {
     EXPECT_TRUE(read.leftOut.empty());
 }
 
-TEST(DescriptionReader, AMissingFileIsAGermanMessage) {
+TEST(DescriptionReader, AMissingFileOrAFolderIsAGermanMessage) {
     const Result<ReadDescription> read =
-        readDescriptionFile(std::filesystem::path(BUILDER_CORE_TEST_DATA) / "gibt-es-nicht");
+        readDescriptionFile(std::filesystem::path(BUILDER_CORE_TEST_DATA) / "gibt-es-nicht.ext");
     ASSERT_FALSE(read.ok());
     EXPECT_NE(read.error().message.find("gibt es nicht"), std::string::npos);
+    const Result<ReadDescription> folder =
+        readDescriptionFile(std::filesystem::path(BUILDER_CORE_TEST_DATA));
+    ASSERT_FALSE(folder.ok());
+    EXPECT_NE(folder.error().message.find("lässt sich nicht lesen"), std::string::npos);
+    const Result<ReadDescription> example = readDescriptionFile(
+        std::filesystem::path(BUILDER_CORE_TEST_DATA) / "multiplayer_example.ext");
+    ASSERT_TRUE(example.ok());
+    EXPECT_TRUE(example.value().writtenByThisProgram);
 }
 
 } // namespace

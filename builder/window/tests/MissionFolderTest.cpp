@@ -152,7 +152,7 @@ TEST_F(FolderChooserTest, TheMenuEntryIsInProgrammWithItsOwnAccessKeyAndAShortcu
             keys.append(key.toString());
         }
     }
-    EXPECT_EQ(keys.size(), 2); // &Info and Missions&ordner
+    EXPECT_EQ(keys.size(), 3); // description.ext &öffnen, Missions&ordner and &Info
 }
 
 TEST_F(FolderChooserTest, AChosenFolderGetsTheFileAndTheTooltipsFollow) {
