@@ -7,7 +7,11 @@
 #include "WindowTestSupport.h"
 #include "platform/window/Desktop.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 
@@ -176,6 +180,46 @@ TEST_F(DescriptionFileTest, AFileThatCannotBeReadLeavesTheFormAsItWas) {
     chosenFile.clear();
     control<QAction>(window, "openDescription")->trigger();
     EXPECT_TRUE(desktop.messages.empty());
+}
+
+} // namespace
+} // namespace vellmark
+
+namespace vellmark {
+namespace {
+
+// The real question box: "Nein" is the default, so Enter answers no and so
+// does Escape; only "Ja" answers yes.
+TEST(YesNoQuestion, NeinIsTheDefaultForEnterAndEscape) {
+    struct Case {
+        const char* name;
+        Qt::Key key; // Qt::Key_unknown: click "Ja"
+        bool yes;
+    };
+    const Case cases[] = {{"Enter", Qt::Key_Return, false},
+                          {"Escape", Qt::Key_Escape, false},
+                          {"Ja", Qt::Key_unknown, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString defaultCaption;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            defaultCaption = box->defaultButton()->text();
+            if (c.key == Qt::Key_unknown) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == QStringLiteral("&Ja")) {
+                        button->click();
+                    }
+                }
+            } else {
+                QTest::keyClick(box, c.key);
+            }
+        });
+        EXPECT_EQ(askUser::yesNo(nullptr, QStringLiteral("Frage"), QStringLiteral("Wirklich?")),
+                  c.yes);
+        EXPECT_EQ(defaultCaption, QStringLiteral("&Nein"));
+    }
 }
 
 } // namespace
