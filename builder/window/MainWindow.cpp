@@ -626,6 +626,14 @@ void MainWindow::matchAmmunitionClicked() {
 }
 
 void MainWindow::writeDescription(MissionKind kind) {
+    if (askForFolder_) {
+        const QString before = QDir::current().canonicalPath();
+        chooseMissionFolder();
+        if (QDir::current().canonicalPath() == before) {
+            return; // no mission folder chosen: nothing goes into the home folder
+        }
+        askForFolder_ = false;
+    }
     std::error_code failed;
     const std::filesystem::path folder = std::filesystem::current_path(failed);
     if (failed) {

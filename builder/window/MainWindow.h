@@ -66,6 +66,11 @@ class MainWindow : public QMainWindow {
     // whether to load it.
     void offerExistingDescription();
 
+    // Set when the program was started in the home folder without a mission
+    // folder (as from the desktop's menu): the first write asks for the
+    // mission folder instead of writing into the home folder.
+    void askForFolderBeforeWriting(bool ask) { askForFolder_ = ask; }
+
   private:
     void buildMissionTypeTab(QWidget* page);
     void buildWeaponsTab(QWidget* page);
@@ -99,6 +104,7 @@ class MainWindow : public QMainWindow {
     TabControl* tabs_ = nullptr;
     std::array<QComboBox*, 96> combos_{};
     std::array<QPushButton*, 2> writeButtons_{};
+    bool askForFolder_ = false;
 };
 
 } // namespace vellmark

@@ -27,8 +27,15 @@ QString enter(const QString& folder);
 // titled "Fehler", also on standard error, and returns the exit code 2.
 int useArguments(const QStringList& arguments);
 
+// The game's mission folders that exist ("missions" and "mpmissions" of
+// every profile, below the user's Documents and below Proton's Documents in
+// every Steam library), with the system's separators.
+QStringList places();
+
 // Asks the user for the mission folder with a folder dialog that opens at
-// `start`. Returns the chosen folder, or an empty text when the user cancels.
+// `start` (at the first of places() when `start` is the home folder) and
+// lists places() beside the folders, each mission ("name.map") in them one
+// choice. Returns the chosen folder, or an empty text when the user cancels.
 QString choose(QWidget* owner, const QString& start);
 
 // Replaces the folder dialog, for tests; an empty function restores it.

@@ -11,6 +11,7 @@
 #include "platform/window/ProgramOptions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
         QCoreApplication::installTranslator(&qtTexts);
     }
     const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();
+    // Started from the desktop's menu, the program works in the home folder,
+    // which is no mission's folder.
+    mainWindow->askForFolderBeforeWriting(
+        start.arguments.isEmpty() && QDir::current().canonicalPath() == QDir::home().canonicalPath());
     // Once the window shows: a mission's existing description.ext is offered
     // for editing.
     QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { mainWindow->offerExistingDescription(); });
