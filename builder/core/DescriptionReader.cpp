@@ -210,8 +210,10 @@ class Scanner {
             skipClassBody(line);
         } else {
             const std::size_t start = pos_;
+            // A comment ends the value as a line end does.
             while (pos_ < text_.size() && text_[pos_] != ';' && text_[pos_] != '\n' &&
-                   text_[pos_] != '}')
+                   text_[pos_] != '}' && text_.substr(pos_, 2) != "//" &&
+                   text_.substr(pos_, 2) != "/*")
                 ++pos_;
             value = std::string(trimmed(text_.substr(start, pos_ - start)));
             if (!value.empty() && value.back() == '\r')

@@ -158,7 +158,8 @@ TEST(DescriptionReader, HandWrittenValuesLandInTheirFields) {
         "class Header { gameType = CTF; minPlayers = 2; maxPlayers = 12; };\r\n"
         "respawnDelay = 30;\r\nShowGPS = 1;\r\nOnLoadMission = \"J\xE4ger \"\"Nacht\"\"\";\r\n"
         "class Magazines\r\n{\r\n  class 30Rnd_556x45_Stanag { count = 48; };\r\n};\r\n"
-        "class Weapons { class m16a2 { count = 4; }; };\r\n");
+        "class Weapons { class m16a2 { count = 4; }; };\r\n"
+        "maxScore = 9 // ohne Semikolon\r\nminScore = 1 /* eins */\r\n");
     EXPECT_EQ(read.settings.gameType, "CTF");
     EXPECT_EQ(read.settings.minPlayers, "2");
     EXPECT_EQ(read.settings.maxPlayers, "12");
@@ -168,8 +169,11 @@ TEST(DescriptionReader, HandWrittenValuesLandInTheirFields) {
     EXPECT_EQ(read.settings.onLoadMission, "J\xC3\xA4ger \"Nacht\"");
     EXPECT_EQ(read.settings.weaponCounts[0], "4");
     EXPECT_EQ(read.settings.magazineCounts[0], "48");
+    EXPECT_EQ(read.settings.maxScore, "9");
+    EXPECT_EQ(read.settings.minScore, "1");
     EXPECT_EQ(read.settings.kind, MissionKind::Multiplayer);
     EXPECT_TRUE(read.leftOut.empty());
+    EXPECT_EQ(read.linesNotKept, 2); // the two lines with comments
 }
 
 TEST(DescriptionReader, AMissingFileOrAFolderIsAGermanMessage) {
