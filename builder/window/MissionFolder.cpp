@@ -79,14 +79,17 @@ int useArguments(const QStringList& arguments) {
 }
 
 QStringList places() {
+    return places(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                  QDir::homePath());
+}
+
+QStringList places(const QString& userDocuments, const QString& home) {
     std::vector<std::filesystem::path> documents;
-    const QString userDocuments =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!userDocuments.isEmpty()) {
         documents.emplace_back(userDocuments.toStdU16String());
     }
     for (const std::filesystem::path& proton :
-         builder::protonDocumentsFolders(QDir::homePath().toStdU16String())) {
+         builder::protonDocumentsFolders(home.toStdU16String())) {
         documents.push_back(proton);
     }
     QStringList found;

@@ -31,6 +31,9 @@ int useArguments(const QStringList& arguments);
 // every profile, below the user's Documents and below Proton's Documents in
 // every Steam library), with the system's separators.
 QStringList places();
+// The same below the Documents folder `documents` and for the Steam
+// libraries listed below the home folder `home`.
+QStringList places(const QString& documents, const QString& home);
 
 // Asks the user for the mission folder with a folder dialog that opens at
 // `start` (at the first of places() when `start` is the home folder) and

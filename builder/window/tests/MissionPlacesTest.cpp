@@ -64,10 +64,16 @@ class FakeHomeTest : public ::testing::Test {
 };
 
 TEST_F(FakeHomeTest, TheGamesMissionFoldersThatExistAreThePlaces) {
-    EXPECT_EQ(missionFolder::places(), (QStringList{documentsPlace, protonPlace}));
+    EXPECT_EQ(missionFolder::places(home.path() + "/Documents", home.path()),
+              (QStringList{documentsPlace, protonPlace}));
+    EXPECT_EQ(missionFolder::places(home.path() + "/Documents", home.path() + "/Spiele"),
+              QStringList{documentsPlace});
 }
 
 TEST_F(FakeHomeTest, TheRealDialogListsThePlacesAndOpensInTheFirstFromHome) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes Documents and the home folder from the user's profile";
+#endif
     QList<QUrl> sidebar;
     QString opened;
     QTimer::singleShot(0, [&] {
