@@ -201,10 +201,8 @@ class Scanner {
         ++pos_;
         skipBlanks();
         std::string value;
-        bool wasQuoted = false;
         if (pos_ < text_.size() && text_[pos_] == '"') {
             value = quoted();
-            wasQuoted = true;
         } else if (pos_ < text_.size() && text_[pos_] == '{') {
             array = true;
             skipClassBody(line);
@@ -254,7 +252,6 @@ class Scanner {
         switch (known->kind) {
         case FieldKind::Text:
         case FieldKind::Quoted:
-            (void)wasQuoted;
             out_.settings.*(known->text) = value;
             return;
         case FieldKind::Flag01:
@@ -379,7 +376,6 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
     read.settings.kind = kind;
     // Line by line, exactly as the composer puts each value: "key = value"
     // with the value to the end of the line.
-    const bool multiplayer = kind == MissionKind::Multiplayer;
     std::size_t pos = 0;
     std::string weaponOrMagazine;
     std::optional<std::size_t> row;
@@ -469,11 +465,9 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
         for (const FlagKey& k : flagKeys) {
             if (auto v = value(k.key)) {
                 read.settings.*(k.field) = *v == k.on;
-                taken = true;
                 break;
             }
         }
-        (void)multiplayer;
     }
     // Only a text the composer gives back letter for letter counts as its own.
     const Result<std::string> again = composeDescription(read.settings, kind);

@@ -74,10 +74,12 @@ TEST_F(FakeHome, ProtonPrefixesOfEverySteamLibraryOnce) {
     const fs::path ownDocuments = folder("home/.local/share/Steam/" + prefix);
     const fs::path libraryDocuments = folder("spiele/" + prefix);
     folder("ohne-spiel/steamapps/common"); // a library without the game's prefix
+    // Forward slashes: Steam would write a backslash twice.
     const std::string vdf = "\"libraryfolders\" { \"0\" { \"path\" \"" +
-                            (home / ".local/share/Steam").string() + "\" } \"1\" { \"path\" \"" +
-                            library.string() + "\" } \"2\" { \"path\" \"" +
-                            (root / "ohne-spiel").string() + "\" } }";
+                            (home / ".local/share/Steam").generic_string() +
+                            "\" } \"1\" { \"path\" \"" + library.generic_string() +
+                            "\" } \"2\" { \"path\" \"" + (root / "ohne-spiel").generic_string() +
+                            "\" } }";
     file("home/.local/share/Steam/steamapps/libraryfolders.vdf", vdf);
     file("home/.steam/steam/steamapps/libraryfolders.vdf", vdf); // the same Steam by a link
     EXPECT_EQ(protonDocumentsFolders(home),
