@@ -3,7 +3,10 @@
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
+#include "builder/core/DescriptionReader.h"
+#include "builder/window/AskUser.h"
 #include "builder/window/ClickLabel.h"
+#include "builder/window/DropDownAccessible.h"
 #include "builder/window/MissionFolder.h"
 #include "builder/window/StackedLabel.h"
 #include "builder/window/TabControl.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -135,10 +139,22 @@ QLabel* makeLabel(QWidget* page, const QString& name, const QString& caption, co
     return label;
 }
 
+// Makes `label` the label of `control`: a screen reader reads it as the
+// control's name (labelled-by), and a click on an access key moves there.
+void labelBy(QWidget* page, const QString& label, QWidget* control) {
+    if (auto* found = page->findChild<QLabel*>(label, Qt::FindDirectChildrenOnly)) {
+        found->setBuddy(control);
+    }
+}
+
 QCheckBox* makeCheckBox(QWidget* page, int number, const QString& accessibleName) {
     auto* box = new QCheckBox(page);
     box->setObjectName(QStringLiteral("Check%1").arg(number));
     box->setFixedSize(px(17), px(17));
+    // The tick box fills the control; the styles would draw it 13 or 14
+    // pixels wide.
+    box->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(px(17)));
     box->setAccessibleName(accessibleName);
     return box;
 }
@@ -205,11 +221,12 @@ MainWindow::MainWindow(DropDowns fill) {
         pages[i]->setObjectName(QStringLiteral("SSTab1Page%1").arg(i));
         tabs_->addTab(pages[i], text(kTabCaptions[i]));
     }
-    // The second row of tabs makes the tab control, and the window with it,
-    // one row taller than with one row: the pages keep their content.
-    const int moreRows = (tabs_->rowCount() - 1) * TabControl::kRowHeight;
-    client_->setFixedSize(px(kClientWidth), px(kClientHeight + moreRows));
-    tabs_->setGeometry(px(8), px(8), px(817), px(633 + moreRows));
+    // The rows of tabs take the height their captions need, in place of the
+    // one row of 35 pixels the places are measured with; the pages keep
+    // their size and content, the window grows or shrinks by the difference.
+    const int moreRows = tabs_->rowsBeyondPlaced();
+    client_->setFixedSize(px(kClientWidth), px(kClientHeight) + moreRows);
+    tabs_->setGeometry(px(8), px(8), px(817), px(633) + moreRows);
 
     buildMissionTypeTab(pages[0]);
     buildWeaponsTab(pages[1]);
@@ -239,6 +256,8 @@ QComboBox* MainWindow::combo(int number) const {
 QComboBox* MainWindow::addDropDown(QWidget* page, int number, int x, int y, int width,
                                    const QString& accessibleName) {
     auto* box = new QComboBox(page);
+    // Before anything asks for its accessibility interface.
+    dropDownAccessible::nameByLabel(box);
     box->setObjectName(QStringLiteral("Combo%1").arg(number));
     box->setEditable(true);
     // A typed text stays in the edit field; the offered entries never change.
@@ -252,6 +271,8 @@ QComboBox* MainWindow::addDropDown(QWidget* page, int number, int x, int y, int 
     box->setMinimumContentsLength(3);
     box->setGeometry(QRect(onTab(x, y), QSize(px(width), px(21))));
     box->setAccessibleName(accessibleName);
+    // The edit field inside, where a screen reader may land while typing.
+    box->lineEdit()->setAccessibleName(accessibleName);
     combos_[number] = box;
     return box;
 }
@@ -319,8 +340,10 @@ void MainWindow::buildWeaponsTab(QWidget* page) {
                        at);
     for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
         const builder::CatalogueEntry& row = builder::catalogueWeapons[i];
-        addDropDown(page, kFirstWeaponCombo + static_cast<int>(i), row.dropDownAt.x,
-                    row.dropDownAt.y, builder::kCountDropDownWidth, text(row.className).trimmed());
+        QComboBox* box =
+            addDropDown(page, kFirstWeaponCombo + static_cast<int>(i), row.dropDownAt.x,
+                        row.dropDownAt.y, builder::kCountDropDownWidth, text(row.className).trimmed());
+        labelBy(page, platform::arrayName("Label27", static_cast<int>(i)), box);
     }
 }
 
@@ -333,8 +356,10 @@ void MainWindow::buildMagazinesTab(QWidget* page) {
         // Combo75 would reach one pixel into the "Pistolen" heading of the
         // next column; one pixel to the left it stands clear of it.
         const int x = row.countSelector == "Combo75" ? row.dropDownAt.x - 1 : row.dropDownAt.x;
-        addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x, row.dropDownAt.y,
-                    builder::kCountDropDownWidth, text(row.className).trimmed());
+        QComboBox* box = addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x,
+                                     row.dropDownAt.y, builder::kCountDropDownWidth,
+                                     text(row.className).trimmed());
+        labelBy(page, platform::arrayName("Label29", static_cast<int>(j)), box);
     }
     auto* match = new QPushButton(page);
     match->setObjectName(QStringLiteral("Command1"));
@@ -362,31 +387,39 @@ void MainWindow::buildSettingsTab(QWidget* page) {
     label("Label16", text("Punkte"), labelFont(), 200, 128);
     label("Label17", text("für die Bewertung"), smallFont(), 200, 152);
     stacked("Label25", joinLines({"Min", "Mittel", "Max"}), 368, 128);
-    addDropDown(page, 5, 432, 128, 57, text("Punkte Min"));
+    labelBy(page, QStringLiteral("Label16"), addDropDown(page, 5, 432, 128, 57, text("Punkte Min")));
     addDropDown(page, 6, 432, 128 + kStackDistance, 57, text("Punkte Mittel"));
     addDropDown(page, 7, 432, 128 + 2 * kStackDistance, 57, text("Punkte Max"));
     label("Label18", text("Beschreibung"), labelFont(), 200, 224);
     label("Label19", text("Typ der Mission"), smallFont(), 200, 248);
-    addDropDown(page, 10, 432, 224, 57, text("Beschreibung"));
+    labelBy(page, QStringLiteral("Label18"),
+            addDropDown(page, 10, 432, 224, 57, text("Beschreibung")));
     label("Label20", text("Sielerzahl"), labelFont(), 200, 296);
     stacked("Label26", joinLines({"Min", "Max"}), 368, 296);
-    addDropDown(page, 8, 432, 296, 57, text("Sielerzahl Min"));
+    labelBy(page, QStringLiteral("Label20"),
+            addDropDown(page, 8, 432, 296, 57, text("Sielerzahl Min")));
     addDropDown(page, 9, 432, 296 + kStackDistance, 57, text("Sielerzahl Max"));
 
     label("Label21", text("Missions Text"), labelFont(), 200, 368);
-    makeTextBox(page, "Text1", "Mission Fallschirmspringer", text("Missions Text"))
-        ->move(onTab(328, 368));
+    QLineEdit* missionText =
+        makeTextBox(page, "Text1", "Mission Fallschirmspringer", text("Missions Text"));
+    missionText->move(onTab(328, 368));
+    labelBy(page, QStringLiteral("Label21"), missionText);
     label("Label22", text("Zeit Anzeige"), labelFont(), 200, 392);
     QCheckBox* missionTime = makeCheckBox(page, 9, text("Zeit Anzeige"));
     missionTime->setAccessibleDescription(text("Missions Text"));
     missionTime->move(onTab(328, 392));
+    labelBy(page, QStringLiteral("Label22"), missionTime);
     label("Label23", text("Intro Text"), labelFont(), 200, 432);
-    makeTextBox(page, "Text2", "Intro Fallschirmspringer", text("Intro Text"))
-        ->move(onTab(368, 432));
+    QLineEdit* introText =
+        makeTextBox(page, "Text2", "Intro Fallschirmspringer", text("Intro Text"));
+    introText->move(onTab(368, 432));
+    labelBy(page, QStringLiteral("Label23"), introText);
     label("Label24", text("Zeit Anzeige"), labelFont(), 200, 456);
     QCheckBox* introTime = makeCheckBox(page, 10, text("Zeit Anzeige"));
     introTime->setAccessibleDescription(text("Intro Text"));
     introTime->move(onTab(368, 456));
+    labelBy(page, QStringLiteral("Label24"), introTime);
 
     makeStatusLabel(page, 2)->move(onTab(56, 520));
 }
@@ -400,7 +433,9 @@ void MainWindow::buildEquipmentTab(QWidget* page) {
         const int y = 136 + 56 * k;
         makeLabel(page, QStringLiteral("Label%1").arg(8 + k), text(kItems[k]), labelFont())
             ->move(onTab(264, y));
-        makeCheckBox(page, 2 + k, text(kItems[k]))->move(onTab(392, y));
+        QCheckBox* box = makeCheckBox(page, 2 + k, text(kItems[k]));
+        box->move(onTab(392, y));
+        labelBy(page, QStringLiteral("Label%1").arg(8 + k), box);
     }
     makeStatusLabel(page, 1)->move(onTab(40, 528));
 }
@@ -426,9 +461,11 @@ void MainWindow::buildRespawnTab(QWidget* page) {
         label->move(onTab(208, y));
         connect(label, &ClickLabel::clicked, this, [this, n = row.label] { showHelp(n); });
         if (row.combo > 0) {
-            addDropDown(page, row.combo, 432, y, 65, text(row.caption));
+            label->setBuddy(addDropDown(page, row.combo, 432, y, 65, text(row.caption)));
         } else {
-            makeCheckBox(page, 1, text(row.caption))->move(onTab(432, y));
+            QCheckBox* box = makeCheckBox(page, 1, text(row.caption));
+            box->move(onTab(432, y));
+            label->setBuddy(box);
         }
         y += 72;
     }
@@ -441,6 +478,8 @@ void MainWindow::buildMenus() {
     QMenu* mainMenu = menuBar()->addMenu(text("Programm"));
     mainMenu->setObjectName(QStringLiteral("main"));
     mainMenu->setFont(font());
+    QAction* open = mainMenu->addAction(text("description.ext &öffnen..."));
+    open->setObjectName(QStringLiteral("openDescription"));
     QAction* folder = mainMenu->addAction(text("Missions&ordner wählen..."));
     folder->setObjectName(QStringLiteral("chooseFolder"));
     folder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -462,6 +501,7 @@ void MainWindow::buildMenus() {
     // Also on the window itself, so the shortcuts work wherever the focus is.
     addActions({folder, info, exit, help});
     connect(folder, &QAction::triggered, this, &MainWindow::chooseMissionFolder);
+    connect(open, &QAction::triggered, this, &MainWindow::openDescriptionClicked);
     connect(info, &QAction::triggered, this, &MainWindow::showInfo);
     connect(exit, &QAction::triggered, this, &MainWindow::close);
     connect(help, &QAction::triggered, this,
@@ -593,6 +633,14 @@ void MainWindow::matchAmmunitionClicked() {
 }
 
 void MainWindow::writeDescription(MissionKind kind) {
+    if (askForFolder_) {
+        const QString before = QDir::current().canonicalPath();
+        chooseMissionFolder();
+        if (QDir::current().canonicalPath() == before) {
+            return; // no mission folder chosen: nothing goes into the home folder
+        }
+        askForFolder_ = false;
+    }
     std::error_code failed;
     const std::filesystem::path folder = std::filesystem::current_path(failed);
     if (failed) {
@@ -602,11 +650,129 @@ void MainWindow::writeDescription(MissionKind kind) {
                              text("Fehler"), platform::kMessageError);
         return;
     }
+    // An input the file cannot take is told before anything is asked.
+    if (const builder::Result<std::string> composed = builder::composeDescription(settings_, kind);
+        !composed.ok()) {
+        platform::messageBox(this, text(composed.error().message), text("Fehler"),
+                             platform::kMessageError);
+        return;
+    }
+    if (!mayReplace(QString::fromStdU16String((folder / "description.ext").u16string()))) {
+        return;
+    }
     const builder::Status status = builder::writeDescriptionFile(settings_, kind, folder);
     showTargetFile();
     if (!status.ok()) {
         platform::messageBox(this, text(status.error().message), text("Fehler"),
                              platform::kMessageError);
+    }
+}
+
+bool MainWindow::mayReplace(const QString& file) {
+    const builder::Result<builder::ReadDescription> read =
+        builder::readDescriptionFile(file.toStdU16String());
+    if (!read.ok() && !QFileInfo(file).isFile()) {
+        return true; // no file there to lose; the write tells what is in the way
+    }
+    QString question;
+    if (!read.ok()) {
+        question = text(read.error().message) +
+                   text("\r\nWas sie enthält, kann Vellmark nicht prüfen.\r\n"
+                        "Soll sie trotzdem ersetzt werden?");
+    } else if (read.value().linesNotKept > 0) {
+        const int lines = read.value().linesNotKept;
+        question = text("Die vorhandene description.ext enthält %1, die Vellmark nicht "
+                        "wieder schreiben kann (unbekannte Einträge, Klassen, #include oder "
+                        "Kommentare).\r\nBeim Ersetzen gehen sie verloren.\r\n"
+                        "Soll die Datei trotzdem ersetzt werden?")
+                       .arg(lines == 1 ? text("1 Zeile") : text("%1 Zeilen").arg(lines));
+    } else {
+        return true;
+    }
+    return askUser::yesNo(this, text("description.ext ersetzen?"), question);
+}
+
+void MainWindow::showSettings(const MissionSettings& loaded) {
+    if (loaded.kind == MissionKind::Singleplayer || loaded.kind == MissionKind::Multiplayer) {
+        chooseMissionKind(*this, loaded.kind);
+    }
+    for (const DropDownBinding& binding : kDropDowns) {
+        showText(combos_[binding.number], text(loaded.*binding.member));
+    }
+    for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
+        showText(combos_[kFirstWeaponCombo + static_cast<int>(i)], text(loaded.weaponCounts[i]));
+    }
+    for (std::size_t j = 0; j < builder::kMagazineRows; ++j) {
+        showText(combos_[kFirstMagazineCombo + static_cast<int>(j)],
+                 text(loaded.magazineCounts[j]));
+    }
+    for (int n = 1; n <= 10; ++n) {
+        findChild<QCheckBox*>(QStringLiteral("Check%1").arg(n))->setChecked(loaded.*kCheckBoxes[n]);
+    }
+    findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(text(loaded.onLoadMission));
+    findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(text(loaded.onLoadIntro));
+    // The controls have set every field already; the kind comes with them.
+    settings_ = loaded;
+    if (loaded.kind == MissionKind::Unset) {
+        settings_.kind = MissionKind::Unset;
+    }
+}
+
+bool MainWindow::openDescription(const QString& file) {
+    const builder::Result<builder::ReadDescription> read =
+        builder::readDescriptionFile(file.toStdU16String());
+    if (!read.ok()) {
+        platform::messageBox(this, text(read.error().message), text("Fehler"),
+                             platform::kMessageError);
+        return false;
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QDir(folder).canonicalPath() != QDir::current().canonicalPath()) {
+        const QString refused = missionFolder::enter(folder);
+        if (!refused.isEmpty()) {
+            platform::messageBox(this, refused, text("Fehler"), platform::kMessageError);
+            return false;
+        }
+    }
+    showSettings(read.value().settings);
+    showTargetFile();
+    const std::vector<std::string>& leftOut = read.value().leftOut;
+    if (!leftOut.empty()) {
+        constexpr std::size_t kShown = 15;
+        QStringList lines;
+        for (std::size_t i = 0; i < leftOut.size() && i < kShown; ++i) {
+            lines.append(text(leftOut[i]));
+        }
+        if (leftOut.size() > kShown) {
+            lines.append(text("… und %1 weitere.").arg(leftOut.size() - kShown));
+        }
+        platform::messageBox(
+            this,
+            text("Nicht alles aus %1 passt in die Maske:\r\n")
+                    .arg(text("„") + QDir::toNativeSeparators(file) + text("“")) +
+                lines.join(QStringLiteral("\r\n")),
+            text("description.ext geladen"), platform::kMessageOk);
+    }
+    return true;
+}
+
+void MainWindow::openDescriptionClicked() {
+    const QString chosen = askUser::descriptionFile(this, QDir::currentPath());
+    if (!chosen.isEmpty()) {
+        openDescription(chosen);
+    }
+}
+
+void MainWindow::offerExistingDescription() {
+    const QString file = missionFolder::descriptionFilePath();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        return;
+    }
+    if (askUser::yesNo(this, text("description.ext laden?"),
+                       text("Im Missionsordner liegt schon eine description.ext:\r\n%1\r\n"
+                            "Soll Vellmark sie laden, um sie zu bearbeiten?")
+                           .arg(text("„") + file + text("“")))) {
+        openDescription(file);
     }
 }
 

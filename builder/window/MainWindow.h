@@ -52,6 +52,25 @@ class MainWindow : public QMainWindow {
     // text, or puts the text into the edit field where no entry has it.
     static void showText(QComboBox* dropDown, const QString& text);
 
+    // Fills every control from `settings` and chooses its mission type; the
+    // record then equals `settings`.
+    void showSettings(const builder::MissionSettings& settings);
+
+    // Reads the description file `file` into the form and makes its folder
+    // the working folder. Says in a German box what the form leaves out, or
+    // why the file cannot be read (the form then stays as it was). True when
+    // the form shows the file.
+    bool openDescription(const QString& file);
+
+    // At start: when the working folder holds a description.ext, asks
+    // whether to load it.
+    void offerExistingDescription();
+
+    // Set when the program was started in the home folder without a mission
+    // folder (as from the desktop's menu): the first write asks for the
+    // mission folder instead of writing into the home folder.
+    void askForFolderBeforeWriting(bool ask) { askForFolder_ = ask; }
+
   private:
     void buildMissionTypeTab(QWidget* page);
     void buildWeaponsTab(QWidget* page);
@@ -67,6 +86,10 @@ class MainWindow : public QMainWindow {
     void writeDescription(builder::MissionKind kind);
     void showHelp(int labelNumber);
     void chooseMissionFolder();
+    void openDescriptionClicked();
+    // Before a write over a description.ext with lines the form cannot
+    // write again: asks, naming how many. True when the write may go on.
+    bool mayReplace(const QString& file);
     // Shows the full path of the file the write buttons write in their
     // tooltips.
     void showTargetFile();
@@ -81,6 +104,7 @@ class MainWindow : public QMainWindow {
     TabControl* tabs_ = nullptr;
     std::array<QComboBox*, 96> combos_{};
     std::array<QPushButton*, 2> writeButtons_{};
+    bool askForFolder_ = false;
 };
 
 } // namespace vellmark

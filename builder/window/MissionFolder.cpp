@@ -1,12 +1,16 @@
 #include "builder/window/MissionFolder.h"
 
+#include "builder/core/MissionPlaces.h"
 #include "platform/window/Desktop.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 namespace vellmark::missionFolder {
@@ -60,22 +64,59 @@ int useArguments(const QStringList& arguments) {
     QString reason;
     if (arguments.size() > 1) {
         reason = QString::fromUtf8("Bitte nur einen Missionsordner angeben.");
+    } else if (arguments.front().isEmpty()) {
+        reason = QString::fromUtf8("Der Name des Missionsordners ist leer.");
     } else {
         reason = enter(arguments.front());
     }
     if (reason.isEmpty()) {
         return 0;
     }
+    std::cerr << "vellmark: " << reason.toStdString() << "\n";
     platform::messageBox(nullptr, reason + QString::fromUtf8("\r\nVellmark wird beendet."),
                          QStringLiteral("Fehler"), platform::kMessageError);
     return kUsageFault;
+}
+
+QStringList places() {
+    return places(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                  QDir::homePath());
+}
+
+QStringList places(const QString& userDocuments, const QString& home) {
+    std::vector<std::filesystem::path> documents;
+    if (!userDocuments.isEmpty()) {
+        documents.emplace_back(userDocuments.toStdU16String());
+    }
+    for (const std::filesystem::path& proton :
+         builder::protonDocumentsFolders(home.toStdU16String())) {
+        documents.push_back(proton);
+    }
+    QStringList found;
+    for (const std::filesystem::path& place : builder::missionPlaces(documents)) {
+        found.append(QDir::toNativeSeparators(QString::fromStdU16String(place.u16string())));
+    }
+    return found;
 }
 
 QString choose(QWidget* owner, const QString& start) {
     if (chooser()) {
         return chooser()(owner, start);
     }
-    QFileDialog dialog(owner, QString::fromUtf8("Missionsordner wählen"), start);
+    const QStringList missionPlaces = places();
+    const bool fromHome = QDir(start).canonicalPath() == QDir::home().canonicalPath();
+    QFileDialog dialog(owner, QString::fromUtf8("Missionsordner wählen"),
+                       fromHome && !missionPlaces.isEmpty() ? missionPlaces.front() : start);
+    // Qt's own dialog, which lists the places beside the folders on every
+    // system.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QList<QUrl> sidebar;
+    for (const QString& place : missionPlaces) {
+        sidebar.append(QUrl::fromLocalFile(QDir::fromNativeSeparators(place)));
+    }
+    sidebar.append(QUrl::fromLocalFile(QDir::homePath()));
+    sidebar.append(QUrl::fromLocalFile(start));
+    dialog.setSidebarUrls(sidebar);
     dialog.setObjectName(QStringLiteral("folderDialog"));
     dialog.setFont(platform::sansSerif());
     dialog.setFileMode(QFileDialog::Directory);

@@ -22,12 +22,23 @@ QString descriptionFilePath();
 QString enter(const QString& folder);
 
 // Takes the program's arguments after its name: none, or the one folder to
-// work in. Returns 0 when the program may go on; otherwise it has shown why
-// in a message box and returns the program's exit code.
+// work in. Returns 0 when the program may go on; otherwise (two folders, an
+// empty name, a folder that cannot be used) it has shown why in a message box
+// titled "Fehler", also on standard error, and returns the exit code 2.
 int useArguments(const QStringList& arguments);
 
+// The game's mission folders that exist ("missions" and "mpmissions" of
+// every profile, below the user's Documents and below Proton's Documents in
+// every Steam library), with the system's separators.
+QStringList places();
+// The same below the Documents folder `documents` and for the Steam
+// libraries listed below the home folder `home`.
+QStringList places(const QString& documents, const QString& home);
+
 // Asks the user for the mission folder with a folder dialog that opens at
-// `start`. Returns the chosen folder, or an empty text when the user cancels.
+// `start` (at the first of places() when `start` is the home folder) and
+// lists places() beside the folders, each mission ("name.map") in them one
+// choice. Returns the chosen folder, or an empty text when the user cancels.
 QString choose(QWidget* owner, const QString& start);
 
 // Replaces the folder dialog, for tests; an empty function restores it.

@@ -1,5 +1,7 @@
 #include "builder/window/TabControl.h"
 
+#include "platform/window/Desktop.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
@@ -49,6 +51,13 @@ class TabRows : public QWidget {
         return (count() + TabControl::kTabsPerRow - 1) / TabControl::kTabsPerRow;
     }
 
+    // The caption's line with room above and below for the tab's edges and
+    // the focus frame; never lower than the system's own 20 pixels.
+    int rowHeight() const {
+        constexpr int kMargin = 4;
+        return std::max(20, fontMetrics().height() + 2 * kMargin);
+    }
+
     void add(const QString& caption) {
         Tab tab;
         tab.caption = caption;
@@ -88,11 +97,12 @@ class TabRows : public QWidget {
         const int row = index / TabControl::kTabsPerRow;
         const int selectedRow = current_ < 0 ? 0 : current_ / TabControl::kTabsPerRow;
         const int fromBottom = (row - selectedRow + rows) % rows;
-        const int top = (rows - 1 - fromBottom) * TabControl::kRowHeight;
+        const int height = rowHeight();
+        const int top = (rows - 1 - fromBottom) * height;
         const int column = index % TabControl::kTabsPerRow;
         const int left = width() * column / TabControl::kTabsPerRow;
         const int right = width() * (column + 1) / TabControl::kTabsPerRow;
-        return QRect(left, top, right - left, TabControl::kRowHeight);
+        return QRect(left, top, right - left, height);
     }
 
     int tabAt(const QPoint& point) const {
@@ -105,7 +115,7 @@ class TabRows : public QWidget {
     }
 
     QSize sizeHint() const override {
-        return QSize(TabControl::kTabsPerRow * 80, rowCount() * TabControl::kRowHeight);
+        return QSize(TabControl::kTabsPerRow * 80, rowCount() * rowHeight());
     }
 
   protected:
@@ -231,7 +241,7 @@ class TabRows : public QWidget {
             // Not every style marks the focused tab; this one always shows.
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
-            focus.rect = option.rect.adjusted(5, 5, -5, -4);
+            focus.rect = option.rect.adjusted(4, 3, -4, -2);
             focus.backgroundColor = palette().color(QPalette::Window);
             painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
         }
@@ -433,12 +443,20 @@ int TabControl::rowCount() const {
     return std::max(1, rows_->rowCount());
 }
 
+int TabControl::rowHeight() const {
+    return rows_->rowHeight();
+}
+
+int TabControl::rowsBeyondPlaced() const {
+    return rowCount() * rowHeight() - platform::px(kPlacedRowHeight);
+}
+
 QRect TabControl::tabRect(int index) const {
     return rows_->tabRect(index).translated(rows_->pos());
 }
 
 QRect TabControl::pageArea() const {
-    const int rowsHeight = rowCount() * kRowHeight;
+    const int rowsHeight = rowCount() * rowHeight();
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
     constexpr int kFrame = 2;
     return QRect(QPoint(kFrame, rowsHeight - overlap + kFrame),
@@ -450,7 +468,7 @@ QPoint TabControl::pageOrigin() const {
 }
 
 QPoint TabControl::onPage(int x, int y) const {
-    return QPoint(x, y + (rowCount() - 1) * kRowHeight) - pageOrigin();
+    return QPoint(x, y + rowsBeyondPlaced()) - pageOrigin();
 }
 
 void TabControl::keyPressEvent(QKeyEvent* event) {
@@ -491,7 +509,7 @@ void TabControl::paintEvent(QPaintEvent*) {
 }
 
 void TabControl::layOutPages() {
-    rows_->setGeometry(0, 0, width(), rowCount() * kRowHeight);
+    rows_->setGeometry(0, 0, width(), rowCount() * rowHeight());
     pages_->setGeometry(pageArea());
     rows_->raise();
 }

@@ -1,14 +1,16 @@
 #pragma once
 // The tab control of the main window. Its tabs stand in rows of three across
-// its whole width, 35 pixels high each; the row that holds the selected tab
+// its whole width, each row as tall as its captions need (about 20 to 24
+// pixels, like the system's own tab rows); the row that holds the selected tab
 // lies next to the page, as on Windows. The tabs take their access keys
 // (Alt and the marked letter), Ctrl+Tab and Ctrl+Shift+Tab anywhere on the
 // control, and the arrow keys while the tab rows have the focus; a screen
 // reader meets them as a page tab list with page tabs.
 //
 // Controls on a page are placed by their distance from the tab control's top
-// left corner as if all tabs stood in one row: every further row of tabs
-// moves the pages down by one row's height.
+// left corner as if all tabs stood in one row 35 pixels high: the page starts
+// below the rows that are really there, and every control keeps its distance
+// from the page's top.
 
 #include <QWidget>
 
@@ -22,7 +24,8 @@ class TabControl : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kTabsPerRow = 3;
-    static constexpr int kRowHeight = 35;
+    // The height of the one row of tabs that places are measured with.
+    static constexpr int kPlacedRowHeight = 35;
 
     explicit TabControl(QWidget* parent = nullptr);
     ~TabControl() override;
@@ -39,6 +42,11 @@ class TabControl : public QWidget {
     // The rows of tabs: one widget that draws them and takes their focus.
     QWidget* tabBar() const;
     int rowCount() const;
+    // The height of one row of tabs: the captions' line and a margin.
+    int rowHeight() const;
+    // How much taller (or, when negative, lower) the rows are than the one
+    // row places are measured with.
+    int rowsBeyondPlaced() const;
     // Where the tab `index` stands now, in the tab control's coordinates.
     QRect tabRect(int index) const;
 

@@ -11,6 +11,8 @@
 #include "platform/window/ProgramOptions.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QToolTip>
 
 int main(int argc, char** argv) {
@@ -21,15 +23,17 @@ int main(int argc, char** argv) {
              "Erstellt die description.ext einer ArmA-Mission.\n\n"
              "  ORDNER         der Missionsordner, in den description.ext geschrieben wird;\n"
              "                 ohne Angabe der aktuelle Arbeitsordner\n"),
-         QStringLiteral("ORDNER")});
+         QStringLiteral("ORDNER"), /*checksArgumentCount=*/true});
     if (start.exitCode) {
         return *start.exitCode;
     }
     QApplication app(argc, argv);
     platform::windowSystemStarted();
     QApplication::setApplicationName(QStringLiteral("Vellmark"));
-    if (const int refused = vellmark::missionFolder::useArguments(
-            start.argument.isEmpty() ? QStringList() : QStringList{start.argument});
+    // Two folders, an empty name or a missing folder are told in a window, as
+    // the program is mostly started from a menu where no one reads the
+    // terminal.
+    if (const int refused = vellmark::missionFolder::useArguments(start.arguments);
         refused != 0) {
         return refused;
     }
@@ -43,5 +47,12 @@ int main(int argc, char** argv) {
     // German.
     platform::installQtTranslation();
     const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();
+    // Started from the desktop's menu, the program works in the home folder,
+    // which is no mission's folder.
+    mainWindow->askForFolderBeforeWriting(
+        start.arguments.isEmpty() && QDir::current().canonicalPath() == QDir::home().canonicalPath());
+    // Once the window shows: a mission's existing description.ext is offered
+    // for editing.
+    QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { mainWindow->offerExistingDescription(); });
     return QApplication::exec();
 }

@@ -150,7 +150,7 @@ ProgramStart readProgramOptions(int argc, const char* const* argv,
     ProgramStart start;
     // A refusal ends the program, so it hands main no argument either.
     auto refused = [&](const std::string& message) {
-        return ProgramStart{refuse(program, message, err), QString()};
+        return ProgramStart{refuse(program, message, err), QString(), QStringList()};
     };
     bool haveArgument = false;
     bool optionsEnded = false;
@@ -190,11 +190,14 @@ ProgramStart readProgramOptions(int argc, const char* const* argv,
             return refused("unerwartetes Argument " + quoted(arg) + "; " + program.name +
                            " nimmt keine Argumente an");
         }
-        if (haveArgument) {
+        if (haveArgument && !program.checksArgumentCount) {
             return refused("zu viele Argumente: " + quoted(arg));
         }
+        if (!haveArgument) {
+            start.argument = decodeArgument(argv[i]);
+        }
         haveArgument = true;
-        start.argument = decodeArgument(argv[i]);
+        start.arguments.append(decodeArgument(argv[i]));
     }
     return start;
 }

@@ -8,6 +8,7 @@
 // Call it first thing in main(), before the QApplication is constructed.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <ostream>
@@ -22,6 +23,10 @@ struct ProgramDescription {
     // The name of the one positional argument the program takes, e.g.
     // "ORDNER"; empty when it takes none.
     QString argumentName;
+    // Set when the program checks the number of its positional arguments
+    // itself (to tell the user in a window): a surplus one is then no
+    // refusal here, and all of them are in ProgramStart::arguments.
+    bool checksArgumentCount = false;
 };
 
 struct ProgramStart {
@@ -29,6 +34,8 @@ struct ProgramStart {
     std::optional<int> exitCode;
     // The positional argument, decoded as a file name; empty when none.
     QString argument;
+    // Every positional argument as given, an empty one included.
+    QStringList arguments;
 };
 
 // The arguments are in the encoding of file names: UTF-8 on Windows, the

@@ -7,7 +7,11 @@
 #include "platform/window/Desktop.h"
 
 #include "builder/window/TabControl.h"
+#include <QCheckBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 
 #ifdef _WIN32
@@ -97,11 +101,20 @@ TEST(WindowGeometry, ControlsStandAtTheirPlacesOnTheTabControl) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* tabs = control<TabControl>(window, "SSTab1");
-    // Places are given as with one row of tabs; the second row moves the
-    // pages, and makes the tab control and the window taller, by one row.
-    constexpr int kSecondRow = TabControl::kRowHeight;
+    // Places are given as with one row of tabs 35 pixels high; the two rows
+    // as they are move the pages, and change the height of the tab control
+    // and the window, by the difference.
+    const int kSecondRow = 2 * tabs->rowHeight() - TabControl::kPlacedRowHeight;
+    EXPECT_EQ(tabs->rowsBeyondPlaced(), kSecondRow);
     EXPECT_EQ(window.centralWidget()->size(), QSize(833, 649 + kSecondRow));
     EXPECT_EQ(tabs->geometry(), QRect(8, 8, 817, 633 + kSecondRow));
+    // Every page starts right below the rows.
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        const int pageTop = tabs->widget(t)->mapTo(tabs, QPoint(0, 0)).y();
+        EXPECT_GE(pageTop, 2 * tabs->rowHeight());
+        EXPECT_LE(pageTop, 2 * tabs->rowHeight() + 4);
+    }
 
     struct Place {
         const char* name;
@@ -125,6 +138,36 @@ TEST(WindowGeometry, ControlsStandAtTheirPlacesOnTheTabControl) {
         if (p.width > 0) {
             EXPECT_EQ(w->size(), QSize(p.width, p.height));
         }
+    }
+}
+
+// A 1366 x 768 screen with a 40-pixel task bar leaves 728 pixels; the
+// window's frame and title bar take about 39 of them on Windows 10 at 96 dpi
+// (31 above, 8 below), the menu bar its own height.
+TEST(WindowGeometry, TheWholeWindowFitsA768PixelScreenWithItsTaskBar) {
+    platform::DesktopRecorder desktop;
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    constexpr int kWorkArea = 768 - 40;
+    constexpr int kTitleAndFrame = 31 + 8;
+    EXPECT_LE(window.centralWidget()->height(), 665);
+    EXPECT_EQ(window.height(), window.menuBar()->height() + window.centralWidget()->height());
+    EXPECT_LE(window.height() + kTitleAndFrame, kWorkArea);
+    EXPECT_EQ(control<TabControl>(window, "SSTab1")->rowCount(), 2);
+}
+
+TEST(WindowGeometry, CheckBoxesDrawTheirTickBoxAcrossAllSeventeenPixels) {
+    platform::DesktopRecorder desktop;
+    MainWindow window;
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        auto* box = control<QCheckBox>(window, QStringLiteral("Check%1").arg(n));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect tick = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_EQ(tick.size(), QSize(17, 17));
+        EXPECT_TRUE(box->rect().contains(tick));
     }
 }
 

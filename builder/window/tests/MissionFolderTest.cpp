@@ -77,7 +77,7 @@ TEST_P(RefusedStartTest, IsReportedAndTheProgramEnds) {
     for (QString& argument : arguments) {
         argument.replace(u'@', start.path());
     }
-    EXPECT_NE(missionFolder::useArguments(arguments), 0);
+    EXPECT_EQ(missionFolder::useArguments(arguments), 2);
     ASSERT_EQ(desktop.messages.size(), 1u);
     const platform::ShownMessage& shown = desktop.messages.front();
     EXPECT_EQ(shown.title, QStringLiteral("Fehler"));
@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(, RefusedStartTest,
                                            RefusedStart{"AFileNotAFolder",
                                                         {QStringLiteral("@/notiz.txt")},
                                                         "notiz.txt“ ist kein Ordner"},
+                                           RefusedStart{"EmptyName",
+                                                        {QString()},
+                                                        "Missionsordners ist leer"},
                                            RefusedStart{"TwoFolders",
                                                         {QStringLiteral("@"), QStringLiteral("@")},
                                                         "nur einen Missionsordner"}),
@@ -149,7 +152,7 @@ TEST_F(FolderChooserTest, TheMenuEntryIsInProgrammWithItsOwnAccessKeyAndAShortcu
             keys.append(key.toString());
         }
     }
-    EXPECT_EQ(keys.size(), 2); // &Info and Missions&ordner
+    EXPECT_EQ(keys.size(), 3); // description.ext &öffnen, Missions&ordner and &Info
 }
 
 TEST_F(FolderChooserTest, AChosenFolderGetsTheFileAndTheTooltipsFollow) {

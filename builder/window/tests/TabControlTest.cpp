@@ -1,4 +1,4 @@
-// The main window's tabs: two rows of three, 35 pixels high, across the whole
+// The main window's tabs: two rows of three, as high as their captions need, across the whole
 // tab control; the row of the selected tab next to the page; selected by a
 // click, by Alt and the marked letter, by Ctrl+Tab and Ctrl+Shift+Tab and by
 // the arrow keys; a page tab list for screen readers.
@@ -25,7 +25,7 @@ class TabControlTest : public ::testing::Test {
     }
 
     // The index of the row, counted from the top, in which tab `index` stands.
-    int rowOf(int index) const { return tabs->tabRect(index).top() / TabControl::kRowHeight; }
+    int rowOf(int index) const { return tabs->tabRect(index).top() / tabs->rowHeight(); }
 
     platform::DesktopRecorder desktop;
     MainWindow window;
@@ -45,7 +45,7 @@ TEST_F(TabControlTest, SixTabsStandInTwoRowsOfThreeAcrossTheWholeControl) {
             EXPECT_EQ(last.right(), tabs->width() - 1);
             for (int column = 0; column < 3; ++column) {
                 const QRect tab = tabs->tabRect(3 * row + column);
-                EXPECT_EQ(tab.height(), 35);
+                EXPECT_EQ(tab.height(), tabs->rowHeight());
                 EXPECT_EQ(tab.top(), first.top());
                 EXPECT_NEAR(tab.width(), tabs->width() / 3, 1);
                 if (column > 0) {
@@ -53,6 +53,11 @@ TEST_F(TabControlTest, SixTabsStandInTwoRowsOfThreeAcrossTheWholeControl) {
                 }
             }
         }
+        // Each row holds its caption's line with room for the focus frame,
+        // and is no taller than the system's own rows (20 to 24 pixels).
+        EXPECT_GE(tabs->rowHeight(), tabs->tabBar()->fontMetrics().height() + 6);
+        EXPECT_GE(tabs->rowHeight(), 20);
+        EXPECT_LE(tabs->rowHeight(), 26);
         // The selected tab's row lies next to the page, the other above it.
         EXPECT_EQ(rowOf(selected), 1);
         EXPECT_EQ(rowOf(selected < 3 ? 3 : 0), 0);

@@ -119,4 +119,34 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"QtFlagTakesNoValue", false, {"-reverse=1"}, 2, "", "", "unbekannte Option"}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
+// A program that checks the number of its arguments itself gets every one of
+// them, empty ones included, and is never refused for a surplus one.
+TEST(ProgramOptionsArguments, AreAllHandedOnWhenTheProgramCountsThem) {
+    platform::ProgramDescription counting = kWithFolder;
+    counting.checksArgumentCount = true;
+    struct Case {
+        std::vector<const char*> args;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{""}, {QString()}},
+        {{"a", "b"}, {QStringLiteral("a"), QStringLiteral("b")}},
+        {{"-platform", "offscreen", "a", "", "--", "-c"},
+         {QStringLiteral("a"), QString(), QStringLiteral("-c")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u'|').toStdString());
+        const Outcome o = run(counting, c.args);
+        EXPECT_FALSE(o.start.exitCode.has_value());
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.start.arguments, c.arguments);
+        EXPECT_EQ(o.start.argument, c.arguments.value(0));
+    }
+    // Without the mark a surplus argument stays a refusal, and an empty one
+    // is still seen as given.
+    EXPECT_EQ(run(kWithFolder, {"a", "b"}).start.exitCode.value_or(-1), 2);
+    EXPECT_EQ(run(kWithFolder, {""}).start.arguments, QStringList{QString()});
+}
+
 } // namespace

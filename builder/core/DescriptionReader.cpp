@@ -1,0 +1,510 @@
+#include "builder/core/DescriptionReader.h"
+
+#include "builder/core/Catalogue.h"
+#include "builder/core/Description.h"
+#include "builder/core/MessageText.h"
+
+#include "platform/system/FileRead.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Utf8.h"
+#include "platform/system/Windows1252.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
+
+namespace builder {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+enum class FieldKind { Text, Flag01, FlagTrueFalse, Quoted };
+
+struct KnownKey {
+    const char* key; // lower case; "header." for the keys inside class Header
+    FieldKind kind;
+    std::string MissionSettings::*text = nullptr;
+    bool MissionSettings::*flag = nullptr;
+};
+
+const KnownKey kKeys[] = {
+    {"respawn", FieldKind::Text, &MissionSettings::respawn},
+    {"respawndelay", FieldKind::Text, &MissionSettings::respawnDelay},
+    {"respawnvehicle", FieldKind::Text, &MissionSettings::respawnVehicle},
+    {"respawnvehicledelay", FieldKind::Text, &MissionSettings::respawnVehicleDelay},
+    {"disabledai", FieldKind::Flag01, nullptr, &MissionSettings::disabledAI},
+    {"showcompass", FieldKind::Flag01, nullptr, &MissionSettings::showCompass},
+    {"showgps", FieldKind::Flag01, nullptr, &MissionSettings::showGPS},
+    {"showwatch", FieldKind::Flag01, nullptr, &MissionSettings::showWatch},
+    {"showradio", FieldKind::Flag01, nullptr, &MissionSettings::showRadio},
+    {"showmap", FieldKind::Flag01, nullptr, &MissionSettings::showMap},
+    {"shownotepad", FieldKind::Flag01, nullptr, &MissionSettings::showNotePad},
+    {"showdebriefing", FieldKind::Flag01, nullptr, &MissionSettings::showDeBriefing},
+    {"header.gametype", FieldKind::Text, &MissionSettings::gameType},
+    {"header.minplayer", FieldKind::Text, &MissionSettings::minPlayers},
+    {"header.minplayers", FieldKind::Text, &MissionSettings::minPlayers},
+    {"header.maxplayers", FieldKind::Text, &MissionSettings::maxPlayers},
+    {"minscore", FieldKind::Text, &MissionSettings::minScore},
+    {"avgscore", FieldKind::Text, &MissionSettings::avgScore},
+    {"maxscore", FieldKind::Text, &MissionSettings::maxScore},
+    {"onloadmission", FieldKind::Quoted, &MissionSettings::onLoadMission},
+    {"onloadmissiontime", FieldKind::FlagTrueFalse, nullptr, &MissionSettings::onLoadMissionTime},
+    {"onloadintro", FieldKind::Quoted, &MissionSettings::onLoadIntro},
+    {"onloadintrotime", FieldKind::FlagTrueFalse, nullptr, &MissionSettings::onLoadIntroTime},
+};
+
+const KnownKey* knownKey(std::string_view path) {
+    for (const KnownKey& k : kKeys)
+        if (path == k.key)
+            return &k;
+    return nullptr;
+}
+
+std::optional<std::size_t> catalogueRow(bool weapons, std::string_view name) {
+    const std::string wanted = lower(trimmed(name));
+    if (weapons) {
+        for (std::size_t i = 0; i < catalogueWeapons.size(); ++i)
+            if (lower(trimmed(catalogueWeapons[i].className)) == wanted)
+                return i;
+    } else {
+        for (std::size_t i = 0; i < catalogueMagazines.size(); ++i)
+            if (lower(trimmed(catalogueMagazines[i].className)) == wanted)
+                return i;
+    }
+    return std::nullopt;
+}
+
+bool hasControl(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// The statements of a description file: comments dropped, each statement
+// with the line it starts on.
+class Scanner {
+  public:
+    Scanner(std::string_view text, ReadDescription& out) : text_(text), out_(out) {
+        lines_ = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        lost_.assign(static_cast<std::size_t>(lines_) + 1, false);
+    }
+
+    void run() {
+        std::vector<std::string> classes;
+        while (skipSpace(), pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == ';') {
+                ++pos_;
+            } else if (c == '}') {
+                ++pos_;
+                if (!classes.empty())
+                    classes.pop_back();
+            } else if (c == '#') {
+                leaveOut(line_, "die Zeile " + germanQuoted(restOfLine()) +
+                                    " (Anweisungen für den Präprozessor kennt die Maske nicht)");
+            } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+                const int startLine = line_;
+                const std::string word = identifier();
+                if (lower(word) == "class") {
+                    skipSpace();
+                    const std::string name = identifier();
+                    skipSpace();
+                    if (pos_ < text_.size() && text_[pos_] == ':') {
+                        ++pos_;
+                        skipSpace();
+                        identifier();
+                        skipSpace();
+                    }
+                    if (pos_ < text_.size() && text_[pos_] == '{') {
+                        ++pos_;
+                        openClass(classes, name, startLine);
+                    }
+                } else {
+                    assignment(classes, word, startLine);
+                }
+            } else {
+                leaveOut(line_, "die Zeile " + germanQuoted(restOfLine()));
+            }
+        }
+        for (bool lost : lost_)
+            out_.linesNotKept += lost ? 1 : 0;
+    }
+
+    bool sawHeader = false;
+    bool sawRespawn = false;
+
+  private:
+    void openClass(std::vector<std::string>& classes, const std::string& name, int line) {
+        const std::string path = classes.empty() ? lower(name) : classes.back() + "." + lower(name);
+        const bool known = path == "header" || path == "weapon" || path == "weapons" ||
+                           path == "magazines" ||
+                           ((classes.size() == 1) &&
+                            ((classes[0] == "weapon" || classes[0] == "weapons")
+                                 ? catalogueRow(true, name).has_value()
+                                 : classes[0] == "magazines" && catalogueRow(false, name)));
+        if (path == "header")
+            sawHeader = true;
+        if (!known) {
+            leaveOut(line, "die Klasse " + germanQuoted(name) + " mit ihrem Inhalt");
+            skipClassBody(line);
+            return;
+        }
+        classes.push_back(path);
+    }
+
+    // Skips an unknown class up to its closing brace; all its lines go.
+    void skipClassBody(int fromLine) {
+        int depth = 1;
+        while (pos_ < text_.size() && depth > 0) {
+            skipSpace();
+            if (pos_ >= text_.size())
+                break;
+            const char c = text_[pos_];
+            if (c == '"') {
+                quoted();
+                continue;
+            }
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+            ++pos_;
+        }
+        for (int l = fromLine; l <= line_; ++l)
+            lost_[static_cast<std::size_t>(l)] = true;
+    }
+
+    void assignment(const std::vector<std::string>& classes, const std::string& key, int line) {
+        skipBlanks();
+        bool array = false;
+        if (text_.substr(pos_, 2) == "[]") {
+            array = true;
+            pos_ += 2;
+            skipBlanks();
+        }
+        if (pos_ >= text_.size() || text_[pos_] != '=') {
+            leaveOut(line, "die Zeile " + germanQuoted(key + std::string(restOfLine())));
+            return;
+        }
+        ++pos_;
+        skipBlanks();
+        std::string value;
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+            value = quoted();
+        } else if (pos_ < text_.size() && text_[pos_] == '{') {
+            array = true;
+            skipClassBody(line);
+        } else {
+            const std::size_t start = pos_;
+            // A comment ends the value as a line end does.
+            while (pos_ < text_.size() && text_[pos_] != ';' && text_[pos_] != '\n' &&
+                   text_[pos_] != '}' && text_.substr(pos_, 2) != "//" &&
+                   text_.substr(pos_, 2) != "/*")
+                ++pos_;
+            value = std::string(trimmed(text_.substr(start, pos_ - start)));
+            if (!value.empty() && value.back() == '\r')
+                value.pop_back();
+            value = std::string(trimmed(value));
+        }
+        const std::string lowerKey = lower(key);
+        const std::string path = classes.empty() ? lowerKey : classes.back() + "." + lowerKey;
+        const std::string shown = key + " = " + value;
+        if (array) {
+            leaveOut(line, "die Liste " + germanQuoted(key));
+            return;
+        }
+        if (!classes.empty() && classes.back().find('.') != std::string::npos &&
+            lowerKey == "count") {
+            const std::size_t dot = classes.back().find('.');
+            const std::string group = classes.back().substr(0, dot);
+            const std::string name = classes.back().substr(dot + 1);
+            const bool weapons = group != "magazines";
+            const std::optional<std::size_t> row = catalogueRow(weapons, name);
+            if (row && !hasControl(value)) {
+                (weapons ? out_.settings.weaponCounts[*row] : out_.settings.magazineCounts[*row]) =
+                    value;
+                return;
+            }
+        }
+        const KnownKey* known = knownKey(path);
+        if (!known) {
+            leaveOut(line, "der Eintrag " + germanQuoted(shown) + " (unbekannter Schlüssel)");
+            return;
+        }
+        if (path.starts_with("respawn"))
+            sawRespawn = true;
+        if (hasControl(value)) {
+            leaveOut(line, "der Wert von " + germanQuoted(key) + " (enthält ein Steuerzeichen)");
+            return;
+        }
+        switch (known->kind) {
+        case FieldKind::Text:
+        case FieldKind::Quoted:
+            out_.settings.*(known->text) = value;
+            return;
+        case FieldKind::Flag01:
+        case FieldKind::FlagTrueFalse: {
+            const std::string v = lower(value);
+            if (v == "1" || v == "true") {
+                out_.settings.*(known->flag) = true;
+            } else if (v == "0" || v == "false") {
+                out_.settings.*(known->flag) = false;
+            } else {
+                leaveOut(line, "der Eintrag " + germanQuoted(shown) +
+                                   " (erwartet 0 oder 1, true oder false)");
+                return;
+            }
+            // Written back the way the form writes it: another spelling goes.
+            const bool exact = known->kind == FieldKind::Flag01 ? (v == "1" || v == "0")
+                                                                 : (v == "true" || v == "false");
+            if (!exact)
+                lost_[static_cast<std::size_t>(line)] = true;
+            return;
+        }
+        }
+    }
+
+    void leaveOut(int line, const std::string& what) {
+        out_.leftOut.push_back("Zeile " + std::to_string(line) + ": " + what +
+                               " wird nicht übernommen.");
+        lost_[static_cast<std::size_t>(line)] = true;
+    }
+
+    // Spaces, line ends and comments; a comment's lines go when written again.
+    void skipSpace() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == '\n') {
+                ++line_;
+                ++pos_;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++pos_;
+            } else if (text_.substr(pos_, 2) == "//") {
+                lost_[static_cast<std::size_t>(line_)] = true;
+                while (pos_ < text_.size() && text_[pos_] != '\n')
+                    ++pos_;
+            } else if (text_.substr(pos_, 2) == "/*") {
+                lost_[static_cast<std::size_t>(line_)] = true;
+                pos_ += 2;
+                while (pos_ < text_.size() && text_.substr(pos_, 2) != "*/") {
+                    if (text_[pos_] == '\n') {
+                        ++line_;
+                        lost_[static_cast<std::size_t>(line_)] = true;
+                    }
+                    ++pos_;
+                }
+                pos_ = std::min(text_.size(), pos_ + 2);
+            } else {
+                return;
+            }
+        }
+    }
+
+    // Spaces and tabs only; a comment ends the value like a line end.
+    void skipBlanks() {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+            ++pos_;
+    }
+
+    std::string identifier() {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+            ++pos_;
+        return std::string(text_.substr(start, pos_ - start));
+    }
+
+    // A text in double quotes; "" inside stands for one quote.
+    std::string quoted() {
+        std::string value;
+        ++pos_;
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_++];
+            if (c == '"') {
+                if (pos_ < text_.size() && text_[pos_] == '"') {
+                    value += '"';
+                    ++pos_;
+                    continue;
+                }
+                break;
+            }
+            if (c == '\n')
+                ++line_;
+            value += c;
+        }
+        return value;
+    }
+
+    std::string restOfLine() {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != '\n')
+            ++pos_;
+        return std::string(trimmed(text_.substr(start, pos_ - start)));
+    }
+
+    std::string_view text_;
+    ReadDescription& out_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    int lines_ = 1;
+    std::vector<bool> lost_;
+};
+
+// A file as the composer writes it: reading it the general way and composing
+// again gives the same text.
+std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
+    MissionKind kind;
+    if (text.starts_with("//description.ext für ArmA Missionen\r\n//MP Mission\r\n"))
+        kind = MissionKind::Multiplayer;
+    else if (text.starts_with("//description.ext für ArmA Missionen\r\n//SP Mission\r\n"))
+        kind = MissionKind::Singleplayer;
+    else
+        return std::nullopt;
+    ReadDescription read;
+    read.settings.kind = kind;
+    // Line by line, exactly as the composer puts each value: "key = value"
+    // with the value to the end of the line.
+    std::size_t pos = 0;
+    std::string weaponOrMagazine;
+    std::optional<std::size_t> row;
+    while (pos < text.size()) {
+        std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos)
+            return std::nullopt;
+        const std::string_view line(text.data() + pos, end - pos);
+        pos = end + 2;
+        auto value = [&](std::string_view key) -> std::optional<std::string_view> {
+            if (line.starts_with(key))
+                return line.substr(key.size());
+            return std::nullopt;
+        };
+        auto quotedValue = [&](std::string_view key) -> std::optional<std::string_view> {
+            auto v = value(key);
+            if (v && v->size() >= 2 && v->front() == '"' && v->back() == '"')
+                return v->substr(1, v->size() - 2);
+            return std::nullopt;
+        };
+        struct TextKey {
+            const char* key;
+            std::string MissionSettings::*field;
+            bool quoted;
+        };
+        const TextKey textKeys[] = {
+            {"respawn = ", &MissionSettings::respawn, false},
+            {"respawndelay = ", &MissionSettings::respawnDelay, false},
+            {"respawnvehicle = ", &MissionSettings::respawnVehicle, false},
+            {"respawnVehicleDelay = ", &MissionSettings::respawnVehicleDelay, false},
+            {"   gameType = ", &MissionSettings::gameType, false},
+            {"   minPlayer = ", &MissionSettings::minPlayers, false},
+            {"   maxPlayers = ", &MissionSettings::maxPlayers, false},
+            {"minScore = ", &MissionSettings::minScore, false},
+            {"AvgScore = ", &MissionSettings::avgScore, false},
+            {"maxScore = ", &MissionSettings::maxScore, false},
+            {"Onloadmission = ", &MissionSettings::onLoadMission, true},
+            {"Onloadintro = ", &MissionSettings::onLoadIntro, true},
+        };
+        bool taken = false;
+        for (const TextKey& k : textKeys) {
+            if (auto v = k.quoted ? quotedValue(k.key) : value(k.key)) {
+                read.settings.*(k.field) = std::string(*v);
+                taken = true;
+                break;
+            }
+        }
+        if (taken)
+            continue;
+        if (line == "class weapon" || line == "class Magazines") {
+            weaponOrMagazine = std::string(line);
+            continue;
+        }
+        if (line.starts_with("   class ")) {
+            const std::string_view name = line.substr(9);
+            row = catalogueRow(weaponOrMagazine == "class weapon", name);
+            if (!row)
+                return std::nullopt;
+            continue;
+        }
+        if (auto v = value("      count = ")) {
+            if (!row)
+                return std::nullopt;
+            (weaponOrMagazine == "class weapon" ? read.settings.weaponCounts[*row]
+                                                : read.settings.magazineCounts[*row]) =
+                std::string(*v);
+            row.reset();
+            continue;
+        }
+        struct FlagKey {
+            const char* key;
+            bool MissionSettings::*field;
+            const char* on;
+        };
+        const FlagKey flagKeys[] = {
+            {"disabledAI = ", &MissionSettings::disabledAI, "1"},
+            {"ShowCompass = ", &MissionSettings::showCompass, "1"},
+            {"ShowGPS = ", &MissionSettings::showGPS, "1"},
+            {"ShowWatch = ", &MissionSettings::showWatch, "1"},
+            {"ShowRadio = ", &MissionSettings::showRadio, "1"},
+            {"ShowMap = ", &MissionSettings::showMap, "1"},
+            {"ShowNotePad = ", &MissionSettings::showNotePad, "1"},
+            {"ShowDeBriefing = ", &MissionSettings::showDeBriefing, "1"},
+            {"OnLoadMissionTime = ", &MissionSettings::onLoadMissionTime, "true"},
+            {"OnLoadintroTime = ", &MissionSettings::onLoadIntroTime, "true"},
+        };
+        for (const FlagKey& k : flagKeys) {
+            if (auto v = value(k.key)) {
+                read.settings.*(k.field) = *v == k.on;
+                break;
+            }
+        }
+    }
+    // Only a text the composer gives back letter for letter counts as its own.
+    const Result<std::string> again = composeDescription(read.settings, kind);
+    if (!again || again.value() != text)
+        return std::nullopt;
+    read.writtenByThisProgram = true;
+    return read;
+}
+
+} // namespace
+
+ReadDescription readDescription(std::string_view bytes) {
+    const std::string text = platform::fromWindows1252(bytes);
+    if (std::optional<ReadDescription> own = asWrittenByThisProgram(text))
+        return *own;
+    ReadDescription read;
+    Scanner scanner(text, read);
+    scanner.run();
+    read.settings.kind = scanner.sawHeader || scanner.sawRespawn ? MissionKind::Multiplayer
+                                                                 : MissionKind::Singleplayer;
+    return read;
+}
+
+Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file) {
+    // Far more than the largest file the composer writes.
+    constexpr std::uintmax_t kLimit = 1024 * 1024;
+    const platform::FileContent content = platform::readWholeFile(file, kLimit);
+    const std::string shown = germanQuoted(platform::displayable(platform::utf8FromPath(file)));
+    switch (content.state) {
+    case platform::FileState::Read:
+        return readDescription(content.bytes);
+    case platform::FileState::Missing:
+        return Error{"Die Datei " + shown + " gibt es nicht."};
+    default:
+        return Error{"Die Datei " + shown +
+                     " lässt sich nicht lesen: " + platform::germanReason(content) + "."};
+    }
+}
+
+} // namespace builder

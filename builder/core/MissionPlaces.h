@@ -1,0 +1,34 @@
+#pragma once
+// Where the game keeps the user's missions: "missions" and "mpmissions" in
+// "Arma 3" below the Documents folder, and the same below each further
+// profile in "Arma 3 - Other Profiles/<profile>". On Linux the game runs in
+// Proton, whose Windows user has a Documents folder inside the prefix of the
+// game (Steam app 107410) in every Steam library.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace builder {
+
+// The library folders a Steam "libraryfolders.vdf" names, in the file's
+// order: each "path" value, or in the file's older form each numbered value.
+// Backslash escapes are undone.
+std::vector<std::string> parseSteamLibraryPaths(std::string_view vdf);
+
+// The Documents folders of Proton's Windows user for the game, one for every
+// Steam library listed below `home` (Steam's usual folders and its Flatpak's),
+// each library once. Only prefixes that exist are given.
+std::vector<std::filesystem::path> protonDocumentsFolders(const std::filesystem::path& home);
+
+// The game's mission folders that exist below each of `documents`: first
+// "Arma 3/missions" and "Arma 3/mpmissions", then the same for every profile
+// in "Arma 3 - Other Profiles", profiles in name order.
+std::vector<std::filesystem::path> missionPlaces(const std::vector<std::filesystem::path>& documents);
+
+// The missions in one place: the names of its folders that look like
+// "name.map" (a dot with text on both sides), in name order.
+std::vector<std::string> missionsIn(const std::filesystem::path& place);
+
+} // namespace builder

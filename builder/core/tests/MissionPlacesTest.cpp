@@ -1,0 +1,95 @@
+// The game's mission folders: below a Documents folder, and below the
+// Documents of Proton's user in every Steam library.
+#include "builder/core/MissionPlaces.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace builder {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeHome : public ::testing::Test {
+  protected:
+    FakeHome() {
+        root = fs::temp_directory_path() /
+               ("vellmark-places-" + std::to_string(std::random_device{}()));
+        fs::create_directories(root);
+    }
+    ~FakeHome() override { fs::remove_all(root); }
+
+    fs::path folder(const fs::path& relative) {
+        fs::create_directories(root / relative);
+        return root / relative;
+    }
+    void file(const fs::path& relative, const std::string& text) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << text;
+    }
+
+    fs::path root;
+};
+
+TEST(SteamLibraryPaths, BothFormsOfTheFileWithEscapes) {
+    const std::string current = "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/a/.local/"
+                                "share/Steam\"\n\t\t\"label\"\t\t\"\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\""
+                                "107410\"\t\t\"123\"\n\t\t}\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"D:"
+                                "\\\\Steam Library\"\n\t}\n}\n";
+    EXPECT_EQ(parseSteamLibraryPaths(current),
+              (std::vector<std::string>{"/home/a/.local/share/Steam", "D:\\Steam Library"}));
+    const std::string older = "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1\"\n\t\"1\"\t\t"
+                              "\"/mnt/spiele\"\n}\n";
+    // "TimeNextStatsReport" is no library; its value "1" is no key either.
+    EXPECT_EQ(parseSteamLibraryPaths(older), (std::vector<std::string>{"/mnt/spiele"}));
+    EXPECT_TRUE(parseSteamLibraryPaths("").empty());
+    EXPECT_TRUE(parseSteamLibraryPaths("\"path\"").empty());
+}
+
+TEST_F(FakeHome, PlacesBelowDocumentsAndEveryProfileThatExist) {
+    const fs::path documents = folder("Documents");
+    folder("Documents/Arma 3/mpmissions/Angriff.Altis");
+    folder("Documents/Arma 3/mpmissions/Notizen");
+    file("Documents/Arma 3/mpmissions/liesmich.txt", "x");
+    folder("Documents/Arma 3/mpmissions/Alt.Stratis");
+    folder("Documents/Arma 3 - Other Profiles/Zweiter/missions/Probe.VR");
+    folder("Documents/Arma 3 - Other Profiles/Erster/mpmissions");
+    folder("Documents/Arma 3 - Other Profiles/Leer");
+    EXPECT_EQ(missionPlaces({documents, root / "gibt-es-nicht"}),
+              (std::vector<fs::path>{documents / "Arma 3/mpmissions",
+                                     documents / "Arma 3 - Other Profiles/Erster/mpmissions",
+                                     documents / "Arma 3 - Other Profiles/Zweiter/missions"}));
+    EXPECT_EQ(missionsIn(documents / "Arma 3/mpmissions"),
+              (std::vector<std::string>{"Alt.Stratis", "Angriff.Altis"}));
+    EXPECT_TRUE(missionsIn(root / "gibt-es-nicht").empty());
+}
+
+TEST_F(FakeHome, ProtonPrefixesOfEverySteamLibraryOnce) {
+    const fs::path home = folder("home");
+    const fs::path library = folder("spiele");
+    const std::string prefix = "steamapps/compatdata/107410/pfx/drive_c/users/steamuser/Documents";
+    const fs::path ownDocuments = folder("home/.local/share/Steam/" + prefix);
+    const fs::path libraryDocuments = folder("spiele/" + prefix);
+    folder("ohne-spiel/steamapps/common"); // a library without the game's prefix
+    // Forward slashes: Steam would write a backslash twice.
+    const std::string vdf = "\"libraryfolders\" { \"0\" { \"path\" \"" +
+                            (home / ".local/share/Steam").generic_string() +
+                            "\" } \"1\" { \"path\" \"" + library.generic_string() +
+                            "\" } \"2\" { \"path\" \"" + (root / "ohne-spiel").generic_string() +
+                            "\" } }";
+    file("home/.local/share/Steam/steamapps/libraryfolders.vdf", vdf);
+    file("home/.steam/steam/steamapps/libraryfolders.vdf", vdf); // the same Steam by a link
+    EXPECT_EQ(protonDocumentsFolders(home),
+              (std::vector<fs::path>{ownDocuments, libraryDocuments}));
+    folder("spiele/" + prefix + "/Arma 3/missions/Test.Stratis");
+    EXPECT_EQ(missionPlaces(protonDocumentsFolders(home)),
+              (std::vector<fs::path>{libraryDocuments / "Arma 3/missions"}));
+    EXPECT_TRUE(protonDocumentsFolders(root / "leer").empty());
+    EXPECT_TRUE(protonDocumentsFolders({}).empty());
+}
+
+} // namespace
+} // namespace builder

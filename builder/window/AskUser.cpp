@@ -1,0 +1,70 @@
+#include "builder/window/AskUser.h"
+
+#include "platform/window/Desktop.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vellmark::askUser {
+namespace {
+
+YesNoHandler& yesNoHandler() {
+    static YesNoHandler handler;
+    return handler;
+}
+
+FileHandler& fileHandler() {
+    static FileHandler handler;
+    return handler;
+}
+
+} // namespace
+
+bool yesNo(QWidget* owner, const QString& title, const QString& text) {
+    if (yesNoHandler()) {
+        return yesNoHandler()(owner, title, text);
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("questionBox"));
+    box.setFont(platform::sansSerif());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(QString::fromUtf8("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QString::fromUtf8("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString descriptionFile(QWidget* owner, const QString& folder) {
+    if (fileHandler()) {
+        return fileHandler()(owner, folder);
+    }
+    QFileDialog dialog(owner, QString::fromUtf8("description.ext öffnen"), folder);
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    dialog.setFont(platform::sansSerif());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters({QString::fromUtf8("Missionsbeschreibung (description.ext *.ext)"),
+                           QString::fromUtf8("Alle Dateien (*)")});
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Datei:"));
+    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Ö&ffnen"));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+void setYesNoHandler(YesNoHandler handler) {
+    yesNoHandler() = std::move(handler);
+}
+
+void setFileHandler(FileHandler handler) {
+    fileHandler() = std::move(handler);
+}
+
+} // namespace vellmark::askUser
