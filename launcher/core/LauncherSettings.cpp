@@ -188,6 +188,15 @@ Result<LauncherSettings> loadSettings(const std::filesystem::path& folder) {
         return true;
     };
     try {
+        // A save that a crash or a power cut cut short is finished first, so
+        // the lists come with their own marks.
+        if (const platform::SystemError error = platform::finishReplacements(folder);
+            error.failed()) {
+            result.error = "Eine unterbrochene Speicherung im Ordner " + quotedPath(folder) +
+                           " konnte nicht abgeschlossen werden: " + platform::germanReason(error) +
+                           ".";
+            return result;
+        }
         if (!readList(parametersFileName, parameterMarksFileName, result.value.parameters) ||
             !readList(modFoldersFileName, modFolderMarksFileName, result.value.modFolders))
             result.value = {};

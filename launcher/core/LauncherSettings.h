@@ -90,6 +90,7 @@ Result<std::vector<std::string>> readFields(const std::filesystem::path& file);
 
 // Reads the four list files in `folder`. Missing files read as empty lists;
 // an unreadable file is an error, so that a later save cannot wipe its lists.
+// A save that a dead process left unfinished there is finished first.
 Result<LauncherSettings> loadSettings(const std::filesystem::path& folder);
 
 // A message naming every entry that no game start can pass on (one holding a

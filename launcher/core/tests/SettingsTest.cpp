@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "platform/system/Paths.h"
 #include "platform/system/tests/PosixSupport.h"
+#include "platform/system/tests/ReplaceSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -573,6 +574,50 @@ TEST(SaveSettings, ATextTheFilesCannotHoldIsRefusedBeforeAnyFileIsTouched) {
         EXPECT_EQ(allFour(folder.path()), before);
     }
 }
+
+// --- a save cut short --------------------------------------------------------
+
+class SaveDying : public ::testing::TestWithParam<platform::testing::Death> {};
+
+// Killed at any step of a save, the next start shows the lists of before or
+// of after the save, each entry with its own mark, and nothing beside them.
+TEST_P(SaveDying, TheNextLoadShowsTheOldOrTheNewListsWithTheirMarks) {
+#ifdef _WIN32
+    if (GetParam() == platform::testing::Death::Exit)
+        GTEST_SKIP() << "fork";
+#endif
+    const LauncherSettings before{{{"-nosplash", true}, {"-world=empty", false}},
+                                  {{"@ACE", true}, {"@CBA", false}},
+                                  {}};
+    // Other entries in other places with other marks: a mix shows.
+    const LauncherSettings after{{{"-window", false}, {"-nosplash", false}, {"-x", true}},
+                                 {{"@CBA", true}, {"@RHS", false}, {"@ACE", false}},
+                                 {}};
+    TempFolder folder;
+    unsigned step = 1;
+    for (; step < 20; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_TRUE(saveSettings(folder.path(), before).ok());
+        if (!platform::testing::dieAtStep(step, GetParam(),
+                                          [&] { (void)saveSettings(folder.path(), after); }))
+            break;
+        auto loaded = loadSettings(folder.path());
+        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        EXPECT_TRUE(loaded.value == before || loaded.value == after);
+        EXPECT_EQ(folderNames(folder.path()),
+                  "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+    }
+    EXPECT_GT(step, 8u); // four files, the record, four renames
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SaveDying,
+                         ::testing::Values(platform::testing::Death::Abandon,
+                                           platform::testing::Death::Exit),
+                         [](const auto& info) {
+                             return info.param == platform::testing::Death::Exit
+                                        ? std::string("ProcessEnds")
+                                        : std::string("Abandoned");
+                         });
 
 // --- game path ---------------------------------------------------------------
 
