@@ -20,7 +20,7 @@ namespace launcher {
 
 // One entry of a list: its text, and whether it takes part in the next game start.
 struct LauncherEntry {
-    std::string text; // never empty, never holds a line break
+    std::string text; // never empty, never holds an LF; a CR only where it came from a file
     bool marked = false;
 
     friend bool operator==(const LauncherEntry&, const LauncherEntry&) = default;

@@ -86,7 +86,10 @@ QString CheckBoxList::text(int row) const {
     if (row < 0 || row >= count())
         return {};
     const std::string& text = model_->entries()[static_cast<std::size_t>(row)].text;
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A CR that came with the entry from its file shows as the pilcrow, the
+    // mark messages use for a line break in a name.
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .replace(QChar(u'\r'), QChar(u'\u00B6'));
 }
 
 bool CheckBoxList::isTicked(int row) const {
@@ -248,8 +251,7 @@ void CheckBoxList::paintEvent(QPaintEvent* event) {
         // One line of text on its base line; a text too long for the list
         // ends in "…" and shows whole in its tooltip.
         const QRect room = textRect(row);
-        QString shown =
-            QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size()));
+        QString shown = text(row);
         if (metrics.horizontalAdvance(shown) > room.width())
             shown = metrics.elidedText(shown, Qt::ElideRight, room.width());
         painter.setPen(
