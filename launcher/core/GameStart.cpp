@@ -156,15 +156,25 @@ Status startProgram(const std::string& commandLine, int windowState) {
 
 StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
                        const ProgramStart& start) {
-    StartOutcome outcome;
     try {
         if (Status saved = saveSettings(folder, settings); !saved.ok()) {
+            StartOutcome outcome;
             outcome.failedStep = StartStep::Save;
             outcome.error = "Die Einstellungen konnten nicht gespeichert werden; das Spiel wurde "
                             "nicht gestartet.\r\n" +
                             saved.error;
             return outcome;
         }
+    } catch (...) {
+        return {StartStep::Save, startFailure("Es fehlt an Arbeitsspeicher."), {}};
+    }
+    return launchGame(folder, settings, start);
+}
+
+StartOutcome launchGame(const std::filesystem::path& folder, const LauncherSettings& settings,
+                        const ProgramStart& start) {
+    StartOutcome outcome;
+    try {
         Result<std::string> path = readGamePath(folder);
         if (!path.ok()) {
             outcome.failedStep = StartStep::GamePath;
@@ -193,7 +203,7 @@ StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettin
             outcome.error = started.error;
         }
     } catch (...) {
-        outcome.failedStep = outcome.commandLine.empty() ? StartStep::Save : StartStep::Start;
+        outcome.failedStep = outcome.commandLine.empty() ? StartStep::GamePath : StartStep::Start;
         outcome.error = startFailure("Es fehlt an Arbeitsspeicher.");
     }
     return outcome;

@@ -64,4 +64,10 @@ struct StartOutcome {
 StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
                        const ProgramStart& start = startProgram);
 
+// startGame without the save: reads the game path, builds the command line
+// from `settings` and starts it. Writes nothing; for lists that are as
+// loaded, or that the user chose to start with although they could not be saved.
+StartOutcome launchGame(const std::filesystem::path& folder, const LauncherSettings& settings,
+                        const ProgramStart& start = startProgram);
+
 } // namespace launcher

@@ -491,6 +491,82 @@ TEST_F(MainWindowTest, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEver
 
 namespace {
 
+// Settings files the player write-protected on purpose, and a game that only
+// records how it was started.
+class WriteProtectedStart : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder.write("Pfad.log", "/spiele/arma.exe\r\n");
+        for (const char* name :
+             {"settingsarma.log", "settingsarmalog.log", "settingsmod.log", "settingsmodlog.log"})
+            std::filesystem::permissions(folder.file(name),
+                                         std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        names = folderEntries();
+    }
+    MainWindow& openRecording() {
+        open();
+        window->setProgramStart([this](const std::string& commandLine, int) {
+            started.push_back(commandLine);
+            return launcher::Status{};
+        });
+        return *window;
+    }
+    std::string folderEntries() const {
+        std::string joined;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            joined += entry.path().filename().string() + "/";
+        return joined;
+    }
+    std::vector<std::string> started;
+    std::string names;
+};
+
+} // namespace
+
+TEST_F(WriteProtectedStart, ListsAsLoadedStartTheGameWithoutWritingAnything) {
+    openRecording();
+    click("Command1");
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(started,
+              std::vector<std::string>{"/spiele/arma.exe -nosplash -world=empty -mod=@CBA"});
+    EXPECT_FALSE(window->isVisible());
+    expectFilesUnchanged();
+    EXPECT_EQ(folderEntries(), names);
+}
+
+TEST_F(WriteProtectedStart, ChangedListsThatCannotBeSavedAskAndStartOnlyOnJa) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Ja" : "Nein");
+        desktop.messages.clear();
+        desktop.answer = [yes](const platform::ShownMessage&) { return yes; };
+        openRecording();
+        clickCheckBox("List2", 0); // @ACE ticked as well
+        click("Command1");
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].style, platform::kMessageQuestion);
+        EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("schreibgeschützt")))
+            << desktop.messages[0].text.toStdString();
+        EXPECT_TRUE(desktop.messages[0].text.contains("trotzdem"));
+        if (yes) {
+            EXPECT_EQ(started, std::vector<std::string>{
+                                   "/spiele/arma.exe -nosplash -world=empty -mod=@ACE -mod=@CBA"});
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            EXPECT_TRUE(started.empty());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(ticks(list("List2")), std::vector<bool>({true, true}));
+        }
+        expectFilesUnchanged();
+        EXPECT_EQ(folderEntries(), names);
+    }
+}
+
+namespace {
+
 struct StartFailure {
     const char* name;
     const char* pathFile; // content of Pfad.log; nullptr for none
@@ -547,7 +623,10 @@ TEST_F(MainWindowTest, AFailedSaveIsReportedAndNeverFollowedByAnExit) {
         EXPECT_TRUE(window->isVisible());
         ASSERT_EQ(desktop.messages.size(), 1u);
         EXPECT_EQ(desktop.messages[0].title, "Fehler");
-        EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
+        // "ArmA starten" asks whether to start anyway; unanswered it is "Nein".
+        EXPECT_EQ(desktop.messages[0].style, std::string_view(name) == "ArmA starten"
+                                                 ? platform::kMessageQuestion
+                                                 : platform::kMessageError);
         EXPECT_TRUE(desktop.messages[0].text.contains("settingsmod.log"))
             << desktop.messages[0].text.toStdString();
         EXPECT_EQ(texts(list("List1")).last(), "-neu");
@@ -695,6 +774,23 @@ TEST_F(MainWindowTest, EntriesNoStartCanPassOnAreNamedWhenTheWindowOpens) {
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
     EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("\u201E-a<NUL>b\u201C")))
         << desktop.messages[0].text.toStdString();
+}
+
+TEST_F(MainWindowTest, AStrayCrShowsAsThePilcrowAndTheEntryKeepsItsTick) {
+    const std::string parameters = "//ArmA Parameter\r\n-nosplash\r\r\n-a\rb\r\n-x\r\n";
+    const std::string marks = "//ArmA parameterlog\r\n0\r\n1\r\n1\r\n";
+    folder.write("settingsarma.log", parameters);
+    folder.write("settingsarmalog.log", marks);
+    open();
+    const CheckBoxList* view = list("List1");
+    ASSERT_EQ(count(view), 3);
+    EXPECT_EQ(view->text(0), QString::fromUtf8("-nosplash\u00B6"));
+    EXPECT_EQ(view->text(1), QString::fromUtf8("-a\u00B6b"));
+    EXPECT_EQ(ticks(view), std::vector<bool>({false, true, true}));
+    action("save")->trigger();
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(folder.read("settingsarma.log"), parameters);
+    EXPECT_EQ(folder.read("settingsarmalog.log"), marks);
 }
 
 TEST_F(MainWindowTest, HelpShowsFiveLinesTitledHilfe) {
