@@ -256,6 +256,22 @@ std::string unstartableEntriesMessage(const LauncherSettings& settings) {
            names;
 }
 
+std::string danglingLinksMessage(const std::filesystem::path& folder) {
+    std::string named;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
+                                  modFolderMarksFileName, gamePathFileName}) {
+        const std::filesystem::path link = folder / platform::pathFromUtf8(name);
+        if (const std::optional<std::filesystem::path> target = platform::danglingLinkTarget(link))
+            named += "\r\n" + quotedPath(link) + " verweist auf " + quotedPath(*target);
+    }
+    if (named.empty())
+        return {};
+    return "Diese Einstellungsdateien sind Verknüpfungen auf Dateien, die es nicht gibt; sie "
+           "werden als leer gelesen:" +
+           named +
+           "\r\nErst wenn Sie speichern, werden die Dateien angelegt, auf die sie verweisen.";
+}
+
 Status saveSettings(const std::filesystem::path& folder, const LauncherSettings& settings) {
     try {
         // Every text is checked before the first file is touched, so a refused

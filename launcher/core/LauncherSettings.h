@@ -98,6 +98,12 @@ Result<LauncherSettings> loadSettings(const std::filesystem::path& folder);
 // is none. Such entries load and save unchanged.
 std::string unstartableEntriesMessage(const LauncherSettings& settings);
 
+// A message naming every settings file in `folder` that is a symbolic link
+// to a file that does not exist, with the file it names, for the window to
+// show when the lists are loaded; "" when there is none. Such a file loads as
+// empty; a save writes through the link and makes the file it names.
+std::string danglingLinksMessage(const std::filesystem::path& folder);
+
 // Writes the four list files in `folder` (mod folder files first), all four
 // whole or none at all. Refuses, before writing anything, a record holding a
 // text the files cannot hold, a list file that exists but cannot be read

@@ -271,6 +271,9 @@ void MainWindow::loadLists() {
     }
     if (!unstartable.empty())
         showError(unstartable);
+    if (const std::string dangling = launcher::danglingLinksMessage(settingsFolder_);
+        !dangling.empty())
+        showError(dangling);
 }
 
 void MainWindow::showError(const std::string& text) {

@@ -176,6 +176,17 @@ std::filesystem::path replacedFile(const std::filesystem::path& target) {
     return file;
 }
 
+std::optional<std::filesystem::path> danglingLinkTarget(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)) || ec)
+        return std::nullopt;
+    const std::filesystem::path target = replacedFile(file);
+    if (std::filesystem::symlink_status(target, ec).type() !=
+        std::filesystem::file_type::not_found)
+        return std::nullopt;
+    return target;
+}
+
 SystemError finishReplacements(const std::filesystem::path& folder) {
     try {
         const std::filesystem::path record = folder / replaceRecordName;

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ SystemError finishReplacements(const std::filesystem::path& folder);
 // The file a write to `target` replaces: `target` itself, or, when it is a
 // symbolic link, the file the chain of links leads to (which need not exist).
 std::filesystem::path replacedFile(const std::filesystem::path& target);
+
+// The file a symbolic link `file` leads to when that file does not exist (a
+// dangling link); nothing when `file` is no link or its file is there.
+std::optional<std::filesystem::path> danglingLinkTarget(const std::filesystem::path& file);
 
 // The checks replaceFiles makes before it writes anything, for one target:
 // ok when `target` could be replaced now. Nothing on disk changes.

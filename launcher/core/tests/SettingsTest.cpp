@@ -687,6 +687,49 @@ INSTANTIATE_TEST_SUITE_P(Steps, SaveDying,
                                         : std::string("Abandoned");
                          });
 
+// --- settings files behind symbolic links -----------------------------------
+
+TEST(SettingsLinks, AreReadAndWrittenThroughAndADanglingOneIsNamed) {
+    TempFolder folder;
+    const auto settings = folder / "settings";
+    const auto dotfiles = folder / "dotfiles";
+    std::filesystem::create_directories(settings);
+    std::filesystem::create_directories(dotfiles);
+    writeBytes(dotfiles / parametersFileName, "//ArmA Parameter\r\n-nosplash\r\n");
+    writeBytes(dotfiles / parameterMarksFileName, "//ArmA parameterlog\r\n1\r\n");
+    std::error_code ec;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName})
+        std::filesystem::create_symlink(std::filesystem::path("..") / "dotfiles" / name,
+                                        settings / name, ec);
+    if (ec)
+        GTEST_SKIP() << "no symbolic links here: " << ec.message();
+
+    // The mod folder list's link leads nowhere: named with its target.
+    const std::string message = danglingLinksMessage(settings);
+    EXPECT_NE(message.find("settingsmod.log\u201C verweist auf"), std::string::npos) << message;
+    EXPECT_NE(message.find("dotfiles"), std::string::npos) << message;
+    EXPECT_EQ(message.find("settingsarma.log"), std::string::npos) << message;
+    EXPECT_EQ(danglingLinksMessage(dotfiles), "");
+
+    auto loaded = loadSettings(settings);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value.parameters, (std::vector<LauncherEntry>{{"-nosplash", true}}));
+    EXPECT_TRUE(loaded.value.modFolders.empty());
+
+    loaded.value.parameters.push_back({"-x", true});
+    loaded.value.modFolders.push_back({"@ACE", true});
+    const Status saved = saveSettings(settings, loaded.value);
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName})
+        EXPECT_TRUE(std::filesystem::is_symlink(settings / name)) << name;
+    EXPECT_EQ(readBytes(dotfiles / parametersFileName), "//ArmA Parameter\r\n-nosplash\r\n-x\r\n");
+    EXPECT_EQ(readBytes(dotfiles / modFoldersFileName), "//Modortner\r\n@ACE\r\n");
+    EXPECT_EQ(danglingLinksMessage(settings), "");
+    auto again = loadSettings(settings);
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.value, loaded.value);
+}
+
 // --- game path ---------------------------------------------------------------
 
 TEST(GamePath, WrittenWithCrLfAndReadBackWhole) {

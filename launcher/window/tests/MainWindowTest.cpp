@@ -793,6 +793,27 @@ TEST_F(MainWindowTest, AStrayCrShowsAsThePilcrowAndTheEntryKeepsItsTick) {
     EXPECT_EQ(folder.read("settingsarmalog.log"), marks);
 }
 
+TEST_F(MainWindowTest, ADanglingLinkIsNamedAtLoadAndNothingIsWrittenThroughItByAStart) {
+    std::filesystem::remove(folder.file("settingsmod.log"));
+    std::error_code ec;
+    std::filesystem::create_symlink(folder.file("fort") / "mods.log", folder.file("settingsmod.log"),
+                                    ec);
+    if (ec)
+        GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    folder.write("Pfad.log", "/spiele/arma.exe\r\n");
+    open();
+    window->setProgramStart([](const std::string&, int) { return launcher::Status{}; });
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(desktop.messages[0].text.contains("settingsmod.log"));
+    EXPECT_TRUE(desktop.messages[0].text.contains("mods.log"));
+    EXPECT_EQ(count(list("List2")), 0);
+    click("Command1");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("settingsmod.log")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("fort")));
+}
+
 TEST_F(MainWindowTest, HelpShowsFiveLinesTitledHilfe) {
     open();
     QTest::keyClick(window.get(), Qt::Key_F1);
