@@ -399,9 +399,10 @@ void MainWindow::findModFolders() {
     if (!overflow.isEmpty()) {
         platform::messageBox(
             this,
-            QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Diese Namen "
-                           "wurden nicht aufgenommen:\r\n")
-                    .arg(launcher::maxListEntries) +
+            QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Diese %2 "
+                           "Namen wurden nicht aufgenommen:\r\n")
+                    .arg(launcher::maxListEntries)
+                    .arg(overflow.size()) +
                 overflow.join(QStringLiteral("\r\n")),
             kErrorTitle, platform::kMessageError);
     }

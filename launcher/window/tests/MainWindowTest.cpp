@@ -14,6 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -761,9 +764,40 @@ TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
     EXPECT_EQ(texts(list("List2")).mid(997), QStringList({"@ACE", "@Neu"}));
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
-    EXPECT_TRUE(desktop.messages[0].text.endsWith("999 Einträge. Diese Namen wurden nicht "
+    EXPECT_TRUE(desktop.messages[0].text.endsWith("999 Einträge. Diese 2 Namen wurden nicht "
                                                   "aufgenommen:\naddons\nreadme"))
         << desktop.messages[0].text.toStdString();
+}
+
+TEST_F(ModFolderSearch, ThousandsOfNamesLeftOutGiveABoxWithinTheScreen) {
+    for (int i = 0; i < 5001; ++i)
+        ASSERT_TRUE(QDir(game).mkdir(QStringLiteral("@m%1").arg(i, 4, 10, QChar(u'0'))));
+    open();
+    answer = game;
+    platform::setMessageHandler({}); // the real box, closed from a timer
+    int boxHeight = -1;
+    QString shown, details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxHeight = box->frameGeometry().height();
+        shown = box->text();
+        details = box->detailedText();
+        box->accept();
+    });
+    click("Command8");
+    EXPECT_EQ(count(list("List2")), 999);
+    const QScreen* screen = window->screen();
+    EXPECT_GT(boxHeight, 0);
+    EXPECT_LE(boxHeight, screen->availableGeometry().height());
+    // Besides "@ACE" and "@CBA" the list took 997 of the 5,004 new names.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Diese 4007 Namen"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("weitere Zeilen"))) << shown.toStdString();
+    // The details hold every name left out, one a line, below the first line.
+    const QStringList detailLines = details.split(u'\n');
+    EXPECT_EQ(detailLines.size(), 1 + 4007);
+    EXPECT_TRUE(detailLines.contains(QStringLiteral("@m5000")));
+    EXPECT_TRUE(detailLines.contains(QStringLiteral("readme")));
 }
 
 TEST_F(MainWindowTest, EntriesNoStartCanPassOnAreNamedWhenTheWindowOpens) {
