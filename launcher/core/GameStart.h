@@ -35,6 +35,20 @@ using ProgramStart = std::function<Status(const std::string& commandLine, int wi
 // through `wine` from PATH. A failure to start is reported.
 Status startProgram(const std::string& commandLine, int windowState);
 
+// A command line cut into its program and the rest (see startProgram).
+struct CommandSplit {
+    bool found = false;      // a program was found (an existing file, by `isFile`)
+    bool quoted = false;     // the program was given in double quotes
+    std::string program;     // the program as named (without its quotes)
+    std::size_t restAt = 0;  // where the arguments part begins in the line
+};
+
+// Finds the program a command line names, as startProgram does: the text in
+// double quotes at its start, or else the shortest blank-ended prefix that
+// `isFile` accepts. Leading blanks and tabs are skipped.
+CommandSplit splitCommandLine(const std::string& commandLine,
+                              const std::function<bool(const std::string&)>& isFile);
+
 // Splits the arguments part of a command line as the Windows C runtime does:
 // blanks and tabs separate, double quotes group and are removed, backslashes
 // escape a double quote only.
