@@ -150,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         keyLines.emplace_back("Onloadintro = ", s.onLoadIntro, true);
     }
-    for (const auto& [key, value, quoted] : keyLines) {
+    for (const auto& keyLine : keyLines) {
+        const std::string_view key = std::get<0>(keyLine), value = std::get<1>(keyLine);
+        const bool quoted = std::get<2>(keyLine);
         const std::string line = "\r\n" + std::string(key) + (quoted ? "\"" : "") +
                                  std::string(value) + (quoted ? "\"" : "") + "\r\n";
         fuzz::check(text.find(line) != std::string::npos, "every key line holds its value as typed",
