@@ -140,11 +140,21 @@ void BM_SaveDurableBaseline(benchmark::State& state) {
     }
 }
 
+// Every save changes all four files (a file that already holds the lists is
+// not written at all): two record sets take turns, the second with every
+// mark turned and the first text of each list changed.
 void BM_SaveSettings(benchmark::State& state) {
     BenchFolder folder;
-    const LauncherSettings settings = fullSettings(state.range(0) != 0);
+    LauncherSettings settings[2] = {fullSettings(state.range(0) != 0),
+                                    fullSettings(state.range(0) != 0)};
+    for (auto* list : {&settings[1].parameters, &settings[1].modFolders}) {
+        for (LauncherEntry& entry : *list)
+            entry.marked = !entry.marked;
+        list->front().text += "x";
+    }
+    std::size_t turn = 0;
     for (auto _ : state) {
-        if (!saveSettings(folder.path, settings).ok())
+        if (!saveSettings(folder.path, settings[turn ^= 1]).ok())
             state.SkipWithError("save failed");
     }
 }
