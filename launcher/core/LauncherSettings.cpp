@@ -112,7 +112,8 @@ Status replaceAll(std::span<const platform::FileReplacement> files) {
                           " konnte nicht geschrieben werden: " + platform::germanReason(replaced) +
                           ".";
     if (replaced.problem == platform::ReplaceProblem::RenameFailed && replaced.index > 0)
-        message += "\r\nDie Dateien davor sind schon gespeichert, diese und die danach nicht.";
+        message += "\r\nDie Dateien davor sind schon gespeichert, diese und die danach werden "
+                   "beim nächsten Laden oder Speichern nachgetragen.";
     else if (files.size() > 1)
         message += "\r\nKeine der Dateien wurde geändert.";
     else

@@ -66,7 +66,9 @@ struct ReplaceResult {
 // Replaces every target with its bytes, whole or not at all (see above).
 // Targets must be distinct; their folders must exist (see createFolders).
 // Only a failure of the rename step can leave the set partly replaced: the
-// files before `index` are then new, the others as they were.
+// files before `index` are then new, the others as they were, and the
+// record stays, so that the next replacement there or finishReplacements
+// completes the set.
 ReplaceResult replaceFiles(std::span<const FileReplacement> files);
 
 // Replaces one file whole or not at all.
