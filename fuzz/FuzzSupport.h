@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -30,6 +32,15 @@ namespace fuzz {
 inline void check(bool holds, std::string_view property, std::string_view detail = {}) {
     if (!holds)
         fail(property, detail);
+}
+
+// The same with the texts made only when the property breaks: escaping the
+// inputs of every passing check would cost most of a run's time.
+template <typename Detail>
+    requires std::is_invocable_v<Detail>
+inline void check(bool holds, std::string_view property, Detail&& detail) {
+    if (!holds)
+        fail(property, std::forward<Detail>(detail)());
 }
 
 // `text` with every byte outside printable ASCII as \xNN, for messages.

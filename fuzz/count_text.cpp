@@ -9,6 +9,7 @@
 
 #include "builder/core/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <regex>
@@ -46,6 +47,7 @@ void checkReading(const std::string& text) {
         if (c != ' ')
             plain += c == ',' ? '.' : c;
     const double value = std::strtod(plain.c_str(), nullptr);
+    const std::size_t point = plain.find('.');
     if (read.fault) {
         fuzz::check(value >= 32767.5 || value <= -32768.5,
                     "only a number that rounds beyond 16 bits is out of range", fuzz::shown(text));
@@ -58,14 +60,35 @@ void checkReading(const std::string& text) {
     fuzz::check(off <= 0.5 + 1e-9, "the rounded number is the nearest whole one",
                 fuzz::shown(text) + " gave " + std::to_string(read.rounded));
     // A fraction of exactly one half goes to the even neighbour.
-    const std::size_t point = plain.find('.');
     if (point != std::string::npos &&
         plain.find_first_not_of('0', point + 2) == std::string::npos && plain[point + 1] == '5')
         fuzz::check(read.rounded % 2 == 0, "a half rounds to the even neighbour",
                     fuzz::shown(text) + " gave " + std::to_string(read.rounded));
 
-    // A value read from a count is written back as the same number.
+    // A value read from a count is written back as the same number; one of
+    // at most 15 digits as the text itself, made plain here: no blanks, no
+    // "+", "." for ",", no leading zeros before nor trailing zeros after
+    // the point, "0" for any zero.
     const std::string written = builder::formatDecimal(value);
+    std::string digitsOnly;
+    for (const char c : plain)
+        if (c >= '0' && c <= '9')
+            digitsOnly += c;
+    const std::size_t firstDigit = digitsOnly.find_first_not_of('0');
+    const std::size_t lastDigit = digitsOnly.find_last_not_of('0');
+    if (firstDigit == std::string::npos || lastDigit - firstDigit < 15) {
+        std::string model = plain[0] == '-' || plain[0] == '+' ? plain.substr(1) : plain;
+        std::string whole = model.substr(0, model.find('.'));
+        std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+        model = whole + (fraction.empty() ? "" : "." + fraction);
+        if (plain[0] == '-' && model != "0")
+            model = "-" + model;
+        fuzz::check(written == model, "a typed count is written back as typed, made plain",
+                    [&] { return fuzz::shown(text) + " -> " + written + " instead of " + model; });
+    }
     const builder::NumberText back = builder::readNumberText(written);
     fuzz::check(!back.fault && std::fabs(back.value - value) <= 1e-14 * std::fabs(value),
                 "a count read is written back as the same number",

@@ -2,7 +2,8 @@
 // MissionInput.h). The text must be refused exactly when an input it writes
 // cannot go into the file; otherwise it ends every line in CR LF and nothing
 // else, has one class entry per positive count in catalogue order, holds only
-// its variant's blocks, and the file written is that text in Windows-1252.
+// its variant's blocks, each key line holding its value exactly as typed, and
+// the file written is that text in Windows-1252.
 // Without a mission type (an empty input) nothing is written.
 
 #include "FuzzSupport.h"
@@ -12,6 +13,9 @@
 #include "builder/core/Description.h"
 #include "builder/core/NumberText.h"
 #include "platform/system/Windows1252.h"
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (countOf(text, "\r\nclass Header\r\n") == 1) == mp &&
                     (countOf(text, "\r\nOnloadintro = \"") == 1) == !mp,
                 "each variant holds its own blocks and nothing of the other's");
+
+    // Every key line carries its value exactly as typed, blanks and all: the
+    // line that starts with the key (after a line end) is key, value, line end.
+    std::vector<std::tuple<std::string_view, std::string_view, bool>> keyLines = {
+        {"minScore = ", s.minScore, false},
+        {"AvgScore = ", s.avgScore, false},
+        {"maxScore = ", s.maxScore, false},
+        {"Onloadmission = ", s.onLoadMission, true}};
+    if (mp) {
+        keyLines.insert(keyLines.end(), {{"respawn = ", s.respawn, false},
+                                         {"respawndelay = ", s.respawnDelay, false},
+                                         {"respawnvehicle = ", s.respawnVehicle, false},
+                                         {"respawnVehicleDelay = ", s.respawnVehicleDelay, false},
+                                         {"   gameType = ", s.gameType, false},
+                                         {"   minPlayer = ", s.minPlayers, false},
+                                         {"   maxPlayers = ", s.maxPlayers, false}});
+    } else {
+        keyLines.emplace_back("Onloadintro = ", s.onLoadIntro, true);
+    }
+    for (const auto& keyLine : keyLines) {
+        const std::string_view key = std::get<0>(keyLine), value = std::get<1>(keyLine);
+        const bool quoted = std::get<2>(keyLine);
+        const std::string line = "\r\n" + std::string(key) + (quoted ? "\"" : "") +
+                                 std::string(value) + (quoted ? "\"" : "") + "\r\n";
+        fuzz::check(text.find(line) != std::string::npos, "every key line holds its value as typed",
+                    [&] {
+                        const std::size_t at = text.find("\r\n" + std::string(key));
+                        return fuzz::shown(line) + " not in " +
+                               fuzz::shown(at == std::string::npos ? std::string_view()
+                                                                   : std::string_view(text).substr(at, 80));
+                    });
+    }
 
     fuzz::check(fuzz::readBytes(file) == platform::toWindows1252(text).bytes,
                 "the file holds the text in Windows-1252");

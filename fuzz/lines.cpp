@@ -1,43 +1,61 @@
-// The line splitter every file reader goes through. Input: file contents.
-// Each line is a piece of the input without CR or LF; the pieces follow one
-// another in order, each after exactly one line end (CR LF, LF or a lone CR);
-// nothing is left out and nothing is added, and a final line end starts no
-// further line.
+// The line splitters every file reader goes through. Input: file contents.
+// The lines each must give are worked out here by a few lines of this
+// target's own, and compared whole:
+// - splitLines: CR LF, LF and a lone CR each end a line;
+// - splitEntryLines: where the bytes hold an LF, only LF and CR LF end a
+//   line and any other CR stays in its line; without an LF as splitLines.
+// For both a last line without a line end counts and a final line end starts
+// no further line; each line is a piece of the input, in order.
 
 #include "FuzzSupport.h"
 
 #include "platform/system/Lines.h"
 
+namespace {
+
+std::vector<std::string_view> modelLines(std::string_view bytes, bool crInLine) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            lines.push_back(bytes.substr(start, i - start));
+            start = i + 1;
+        } else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            lines.push_back(bytes.substr(start, i - start));
+            start = i + 2;
+            ++i;
+        } else if (c == '\r' && !crInLine) {
+            lines.push_back(bytes.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+void compare(std::string_view name, std::string_view bytes,
+             const std::vector<std::string_view>& got,
+             const std::vector<std::string_view>& expected) {
+    bool same = got.size() == expected.size();
+    for (std::size_t i = 0; same && i < got.size(); ++i)
+        same = got[i] == expected[i] && (got[i].empty() || got[i].data() == expected[i].data());
+    fuzz::check(same, name, [&] {
+        return fuzz::shown(bytes) + " gave " +
+               fuzz::shown(std::vector<std::string>(got.begin(), got.end())) + ", expected " +
+               fuzz::shown(std::vector<std::string>(expected.begin(), expected.end()));
+    });
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string_view> lines = platform::splitLines(bytes);
-
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        fuzz::check(line.empty() || line.data() == bytes.data() + at,
-                    "each line starts where the line end before it stops", fuzz::shown(bytes));
-        fuzz::check(line.find_first_of("\r\n") == std::string_view::npos,
-                    "no line holds a line end", fuzz::shown(line));
-        at += line.size();
-        if (at == size) {
-            fuzz::check(i + 1 == lines.size(), "nothing follows the end of the bytes");
-            break;
-        }
-        // Exactly one line end: CR LF, LF or a lone CR.
-        at += bytes.compare(at, 2, "\r\n") == 0 ? 2 : 1;
-        fuzz::check(at < size || i + 1 == lines.size(), "a final line end starts no further line",
-                    fuzz::shown(bytes));
-    }
-    fuzz::check(at == size, "the lines and their ends make up all the bytes", fuzz::shown(bytes));
-
-    // As many lines as line ends, and one more for a last line without one.
-    std::size_t ends = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] != '\n')))
-            ++ends;
-    const bool openLast = size > 0 && bytes.back() != '\n' && bytes.back() != '\r';
-    fuzz::check(lines.size() == ends + (openLast ? 1 : 0), "one line per line end",
-                fuzz::shown(bytes) + " gave " + std::to_string(lines.size()) + " lines");
+    compare("splitLines gives the lines between CR LF, LF and lone CR, in place", bytes,
+            platform::splitLines(bytes), modelLines(bytes, false));
+    const bool lf = bytes.find('\n') != std::string_view::npos;
+    compare("splitEntryLines keeps a stray CR in its line where the bytes hold an LF", bytes,
+            platform::splitEntryLines(bytes), modelLines(bytes, lf));
     return 0;
 }

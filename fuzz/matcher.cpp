@@ -1,7 +1,8 @@
 // The ammunition matcher with fuzzed counts and player numbers (see
 // MissionInput.h). Every rule of the table is worked out here on its own:
 // the sum of its weapon rows in 16 bits, capped by maxPlayers, times the
-// magazines per weapon. The matcher must give exactly those counts and touch
+// magazines per weapon, a fractional result written by this target's own
+// formatting (not the builder's). The matcher must give exactly those counts and touch
 // nothing else, or refuse and change nothing when an input does not read or a
 // result leaves 16 bits; a second run changes nothing more.
 
@@ -12,6 +13,7 @@
 #include "builder/core/Catalogue.h"
 #include "builder/core/NumberText.h"
 
+#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -21,6 +23,36 @@ using namespace builder;
 
 bool fits16(double value) {
     return value >= -32768 && value <= 32767;
+}
+
+// A computed count as plain decimal text, by this target's own few lines: 15
+// significant digits, "." before a fraction, no trailing zeros, no exponent.
+std::string ownDecimal(double value) {
+    if (value == 0.0)
+        return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    const std::string text = buffer;
+    const std::size_t e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (const char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    const int exponent = std::stoi(text.substr(e + 1));
+    std::string whole, fraction;
+    if (exponent < 0) {
+        whole = "0";
+        fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+        whole = digits + std::string(exponent + 1 - digits.size(), '0');
+    } else {
+        whole = digits.substr(0, exponent + 1);
+        fraction = digits.substr(exponent + 1);
+    }
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    return (negative ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
 // The counts the rules give, or nothing when the matcher must refuse.
@@ -45,7 +77,7 @@ std::optional<std::array<std::string, kMagazineRows>> expectedCounts(const Missi
             if (rule.capTextVerbatim)
                 count = s.maxPlayers;
             else if (fits16(capped))
-                count = formatDecimal(capped);
+                count = ownDecimal(capped);
             else
                 return std::nullopt;
         } else {

@@ -112,43 +112,51 @@ std::vector<std::string> splitArguments(std::string_view text) {
     }
 }
 
+CommandSplit splitCommandLine(const std::string& commandLine,
+                              const std::function<bool(const std::string&)>& isFile) {
+    CommandSplit split;
+    std::size_t start = 0;
+    while (start < commandLine.size() && isBlank(commandLine[start]))
+        ++start;
+    if (start < commandLine.size() && commandLine[start] == '"') {
+        split.quoted = true;
+        const std::size_t close = commandLine.find('"', start + 1);
+        split.program = commandLine.substr(
+            start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+        split.restAt = close == std::string::npos ? commandLine.size() : close + 1;
+        split.found = isFile(split.program);
+        return split;
+    }
+    // As Windows does with an unquoted path holding blanks: the text up to
+    // each blank in turn, shortest first, until one names a file.
+    for (std::size_t end = start; end <= commandLine.size(); ++end) {
+        if (end < commandLine.size() && !isBlank(commandLine[end]))
+            continue;
+        if (end > start && isFile(commandLine.substr(start, end - start))) {
+            split.program = commandLine.substr(start, end - start);
+            split.restAt = end;
+            split.found = true;
+            return split;
+        }
+    }
+    return split;
+}
+
 Status startProgram(const std::string& commandLine, int windowState) {
     try {
         if (commandLine.find('\0') != std::string::npos)
             return {startFailure("Die Befehlszeile enthält ein Nullzeichen.")};
-        std::size_t start = 0;
-        while (start < commandLine.size() && isBlank(commandLine[start]))
-            ++start;
-        std::string program;
-        std::string_view rest;
-        if (start < commandLine.size() && commandLine[start] == '"') {
-            const std::size_t close = commandLine.find('"', start + 1);
-            program = commandLine.substr(start + 1, close == std::string::npos ? std::string::npos
-                                                                               : close - start - 1);
-            if (close != std::string::npos)
-                rest = std::string_view(commandLine).substr(close + 1);
-            if (!isExistingFile(program))
-                return {startFailure("Die Datei " + germanQuoted(program) +
+        const CommandSplit split = splitCommandLine(commandLine, isExistingFile);
+        if (!split.found) {
+            if (split.quoted)
+                return {startFailure("Die Datei " + germanQuoted(split.program) +
                                      " wurde nicht gefunden. Bitte den Pfad zur ArmA.exe prüfen.")};
-        } else {
-            // As Windows does with an unquoted path holding blanks: the text up
-            // to each blank in turn, shortest first, until one names a file.
-            bool found = false;
-            for (std::size_t end = start; end <= commandLine.size(); ++end) {
-                if (end < commandLine.size() && !isBlank(commandLine[end]))
-                    continue;
-                if (end > start && isExistingFile(commandLine.substr(start, end - start))) {
-                    program = commandLine.substr(start, end - start);
-                    rest = std::string_view(commandLine).substr(end);
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                return {startFailure("Die Befehlszeile " + germanQuoted(commandLine) +
-                                     " nennt keine vorhandene Datei. Bitte den Pfad zur ArmA.exe "
-                                     "prüfen.")};
+            return {startFailure("Die Befehlszeile " + germanQuoted(commandLine) +
+                                 " nennt keine vorhandene Datei. Bitte den Pfad zur ArmA.exe "
+                                 "prüfen.")};
         }
+        const std::string& program = split.program;
+        const std::string_view rest = std::string_view(commandLine).substr(split.restAt);
 
         platform::ProcessStartRequest request;
         request.program = platform::pathFromUtf8(program);
@@ -182,15 +190,25 @@ Status startProgram(const std::string& commandLine, int windowState) {
 
 StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
                        const ProgramStart& start) {
-    StartOutcome outcome;
     try {
         if (Status saved = saveSettings(folder, settings); !saved.ok()) {
+            StartOutcome outcome;
             outcome.failedStep = StartStep::Save;
             outcome.error = "Die Einstellungen konnten nicht gespeichert werden; das Spiel wurde "
                             "nicht gestartet.\r\n" +
                             saved.error;
             return outcome;
         }
+    } catch (...) {
+        return {StartStep::Save, startFailure("Es fehlt an Arbeitsspeicher."), {}};
+    }
+    return launchGame(folder, settings, start);
+}
+
+StartOutcome launchGame(const std::filesystem::path& folder, const LauncherSettings& settings,
+                        const ProgramStart& start) {
+    StartOutcome outcome;
+    try {
         Result<std::string> path = readGamePath(folder);
         if (!path.ok()) {
             outcome.failedStep = StartStep::GamePath;
@@ -219,7 +237,7 @@ StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettin
             outcome.error = started.error;
         }
     } catch (...) {
-        outcome.failedStep = outcome.commandLine.empty() ? StartStep::Save : StartStep::Start;
+        outcome.failedStep = outcome.commandLine.empty() ? StartStep::GamePath : StartStep::Start;
         outcome.error = startFailure("Es fehlt an Arbeitsspeicher.");
     }
     return outcome;

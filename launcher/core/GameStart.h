@@ -41,6 +41,20 @@ using ProgramStart = std::function<Status(const std::string& commandLine, int wi
 // through `wine` from PATH. A failure to start is reported.
 Status startProgram(const std::string& commandLine, int windowState);
 
+// A command line cut into its program and the rest (see startProgram).
+struct CommandSplit {
+    bool found = false;      // a program was found (an existing file, by `isFile`)
+    bool quoted = false;     // the program was given in double quotes
+    std::string program;     // the program as named (without its quotes)
+    std::size_t restAt = 0;  // where the arguments part begins in the line
+};
+
+// Finds the program a command line names, as startProgram does: the text in
+// double quotes at its start, or else the shortest blank-ended prefix that
+// `isFile` accepts. Leading blanks and tabs are skipped.
+CommandSplit splitCommandLine(const std::string& commandLine,
+                              const std::function<bool(const std::string&)>& isFile);
+
 // Splits the arguments part of a command line as the Windows C runtime does:
 // blanks and tabs separate, double quotes group and are removed, backslashes
 // escape a double quote only.
@@ -69,5 +83,11 @@ struct StartOutcome {
 // and says which. Ending the launcher after a successful start is the window's part.
 StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
                        const ProgramStart& start = startProgram);
+
+// startGame without the save: reads the game path, builds the command line
+// from `settings` and starts it. Writes nothing; for lists that are as
+// loaded, or that the user chose to start with although they could not be saved.
+StartOutcome launchGame(const std::filesystem::path& folder, const LauncherSettings& settings,
+                        const ProgramStart& start = startProgram);
 
 } // namespace launcher

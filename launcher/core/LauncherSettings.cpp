@@ -21,14 +21,16 @@ using detail::germanQuoted;
 using detail::quotedPath;
 
 // Appends `utf8` to `out` as one file line in Windows-1252 with its CR LF.
-// False, with `out` left half-built, when the text holds a line break, a
-// character without a byte, or broken UTF-8.
-bool appendLine(std::string& out, std::string_view utf8) {
+// False, with `out` left half-built, when the text holds an LF, a character
+// without a byte, or broken UTF-8, or a CR unless `keepCr` (an entry that
+// came with a stray CR from its file goes back with it).
+bool appendLine(std::string& out, std::string_view utf8, bool keepCr = false) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const std::optional<char32_t> cp = platform::decodeUtf8(utf8, pos);
         const std::optional<unsigned char> byte =
-            cp && *cp != '\r' && *cp != '\n' ? platform::windows1252Byte(*cp) : std::nullopt;
+            cp && *cp != '\n' && (keepCr || *cp != '\r') ? platform::windows1252Byte(*cp)
+                                                          : std::nullopt;
         if (!byte)
             return false;
         out += static_cast<char>(*byte);
@@ -39,15 +41,23 @@ bool appendLine(std::string& out, std::string_view utf8) {
 
 const std::string outOfMemory = "Es fehlt an Arbeitsspeicher.";
 
+// Whether a line of a marks file sets the mark: exactly "1", where a stray
+// CR after it is left of its line end.
+bool setsMark(std::string_view line) {
+    while (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line == "1";
+}
+
 // The entries of a list from the lines of its list file and its marks file.
 // The first line of each is its header and is not looked at; a mark is set
-// by exactly "1".
+// by "1" (see setsMark).
 std::vector<LauncherEntry> listFrom(std::vector<std::string>& texts,
                                     const std::vector<std::string>& marks) {
     std::vector<LauncherEntry> list;
     list.reserve(texts.size());
     for (std::size_t line = 1; line < texts.size(); ++line)
-        list.push_back({std::move(texts[line]), line < marks.size() && marks[line] == "1"});
+        list.push_back({std::move(texts[line]), line < marks.size() && setsMark(marks[line])});
     return list;
 }
 
@@ -58,13 +68,28 @@ Status appendList(std::string& texts, std::string& marks, std::string_view textH
     appendLine(texts, textHeader);
     appendLine(marks, marksHeader);
     for (const LauncherEntry& entry : list) {
-        if (!appendLine(texts, entry.text))
+        if (!appendLine(texts, entry.text, true))
             return {"Der Eintrag " + germanQuoted(entry.text) +
                     " kann nicht gespeichert werden: Er enthält einen Zeilenumbruch oder ein "
                     "Zeichen, das die Einstellungsdateien (Windows-1252) nicht aufnehmen können."};
         marks += entry.marked ? "1\r\n" : "0\r\n";
     }
     return {};
+}
+
+// Whether `file` already holds `list` as it would be written: the texts (for
+// a list file) or the marks (for a marks file) of every entry, and no more
+// lines; the header is not looked at, as when loading.
+bool holdsAlready(const std::filesystem::path& file, const std::vector<LauncherEntry>& list,
+                  bool marks) {
+    const Result<std::vector<std::string>> fields = readFields(file);
+    if (!fields.ok() || fields.value.size() != list.size() + 1)
+        return false;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (marks ? setsMark(fields.value[i + 1]) != list[i].marked
+                  : fields.value[i + 1] != list[i].text)
+            return false;
+    return true;
 }
 
 // Creates the settings folder on the first save.
@@ -87,7 +112,8 @@ Status replaceAll(std::span<const platform::FileReplacement> files) {
                           " konnte nicht geschrieben werden: " + platform::germanReason(replaced) +
                           ".";
     if (replaced.problem == platform::ReplaceProblem::RenameFailed && replaced.index > 0)
-        message += "\r\nDie Dateien davor sind schon gespeichert, diese und die danach nicht.";
+        message += "\r\nDie Dateien davor sind schon gespeichert, diese und die danach werden "
+                   "beim nächsten Laden oder Speichern nachgetragen.";
     else if (files.size() > 1)
         message += "\r\nKeine der Dateien wurde geändert.";
     else
@@ -177,7 +203,11 @@ std::string fromWindows1252(std::string_view bytes) {
     return platform::fromWindows1252(bytes);
 }
 
-Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
+namespace {
+
+Result<std::vector<std::string>>
+readLines(const std::filesystem::path& file,
+          std::vector<std::string_view> (*split)(std::string_view)) {
     Result<std::vector<std::string>> result;
     try {
         const platform::FileContent content = platform::readWholeFile(file);
@@ -188,7 +218,7 @@ Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
                            " konnte nicht gelesen werden: " + platform::germanReason(content) + ".";
             return result;
         }
-        const std::vector<std::string_view> lines = platform::splitLines(content.bytes);
+        const std::vector<std::string_view> lines = split(content.bytes);
         result.value.reserve(lines.size());
         for (const std::string_view line : lines)
             result.value.push_back(platform::fromWindows1252(line));
@@ -198,6 +228,12 @@ Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
             "Die Datei " + quotedPath(file) + " konnte nicht gelesen werden: " + outOfMemory;
     }
     return result;
+}
+
+} // namespace
+
+Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
+    return readLines(file, platform::splitEntryLines);
 }
 
 Result<LauncherSettings> loadSettings(const std::filesystem::path& folder) {
@@ -218,6 +254,15 @@ Result<LauncherSettings> loadSettings(const std::filesystem::path& folder) {
         return true;
     };
     try {
+        // A save that a crash or a power cut cut short is finished first, so
+        // the lists come with their own marks.
+        if (const platform::SystemError error = platform::finishReplacements(folder);
+            error.failed()) {
+            result.error = "Eine unterbrochene Speicherung im Ordner " + quotedPath(folder) +
+                           " konnte nicht abgeschlossen werden: " + platform::germanReason(error) +
+                           ".";
+            return result;
+        }
         if (!readList(parametersFileName, parameterMarksFileName, result.value.parameters) ||
             !readList(modFoldersFileName, modFolderMarksFileName, result.value.modFolders))
             result.value = {};
@@ -242,6 +287,22 @@ std::string unstartableEntriesMessage(const LauncherSettings& settings) {
            names;
 }
 
+std::string danglingLinksMessage(const std::filesystem::path& folder) {
+    std::string named;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
+                                  modFolderMarksFileName, gamePathFileName}) {
+        const std::filesystem::path link = folder / platform::pathFromUtf8(name);
+        if (const std::optional<std::filesystem::path> target = platform::danglingLinkTarget(link))
+            named += "\r\n" + quotedPath(link) + " verweist auf " + quotedPath(*target);
+    }
+    if (named.empty())
+        return {};
+    return "Diese Einstellungsdateien sind Verknüpfungen auf Dateien, die es nicht gibt; sie "
+           "werden als leer gelesen:" +
+           named +
+           "\r\nErst wenn Sie speichern, werden die Dateien angelegt, auf die sie verweisen.";
+}
+
 Status saveSettings(const std::filesystem::path& folder, const LauncherSettings& settings) {
     try {
         // Every text is checked before the first file is touched, so a refused
@@ -257,16 +318,32 @@ Status saveSettings(const std::filesystem::path& folder, const LauncherSettings&
             return built;
         if (Status folderMade = ensureFolder(folder); !folderMade.ok())
             return folderMade;
+        if (const platform::SystemError error = platform::finishReplacements(folder);
+            error.failed())
+            return {"Eine unterbrochene Speicherung im Ordner " + quotedPath(folder) +
+                    " konnte nicht abgeschlossen werden: " + platform::germanReason(error) +
+                    ". Keine der Dateien wurde geändert."};
         const platform::FileReplacement files[] = {
             {folder / modFoldersFileName, modTexts},
             {folder / modFolderMarksFileName, modMarks},
             {folder / parametersFileName, parameterTexts},
             {folder / parameterMarksFileName, parameterMarks},
         };
+        const std::vector<LauncherEntry>* lists[] = {&settings.modFolders, &settings.modFolders,
+                                                     &settings.parameters, &settings.parameters};
         for (const platform::FileReplacement& file : files)
             if (Status readable = refuseUnreadable(file.target); !readable.ok())
                 return readable;
-        return replaceAll(files);
+        // A file that already says what it would be written with stays as it
+        // is, byte for byte: its line ends, stray CRs and all. When nothing
+        // changed, nothing is written, so a write-protected file is no hindrance.
+        std::vector<platform::FileReplacement> changed;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!holdsAlready(files[i].target, *lists[i], i % 2 == 1))
+                changed.push_back(files[i]);
+        if (changed.empty())
+            return {};
+        return replaceAll(changed);
     } catch (const std::bad_alloc&) {
         return {"Die Einstellungen konnten nicht gespeichert werden: " + outOfMemory};
     }
@@ -274,7 +351,9 @@ Status saveSettings(const std::filesystem::path& folder, const LauncherSettings&
 
 Result<std::string> readGamePath(const std::filesystem::path& folder) {
     Result<std::string> result;
-    Result<std::vector<std::string>> fields = readFields(folder / gamePathFileName);
+    // A path ends at the first line end of any kind, a lone CR included.
+    Result<std::vector<std::string>> fields =
+        readLines(folder / gamePathFileName, platform::splitLines);
     if (!fields.ok()) {
         result.error = std::move(fields.error);
     } else if (!fields.value.empty()) {

@@ -20,7 +20,7 @@ namespace launcher {
 
 // One entry of a list: its text, and whether it takes part in the next game start.
 struct LauncherEntry {
-    std::string text; // never empty, never holds a line break
+    std::string text; // never empty, never holds an LF; a CR only where it came from a file
     bool marked = false;
 
     friend bool operator==(const LauncherEntry&, const LauncherEntry&) = default;
@@ -105,12 +105,19 @@ Result<std::vector<std::string>> readFields(const std::filesystem::path& file);
 
 // Reads the four list files in `folder`. Missing files read as empty lists;
 // an unreadable file is an error, so that a later save cannot wipe its lists.
+// A save that a dead process left unfinished there is finished first.
 Result<LauncherSettings> loadSettings(const std::filesystem::path& folder);
 
 // A message naming every entry that no game start can pass on (one holding a
 // NUL byte), for the window to show when the lists are loaded; "" when there
 // is none. Such entries load and save unchanged.
 std::string unstartableEntriesMessage(const LauncherSettings& settings);
+
+// A message naming every settings file in `folder` that is a symbolic link
+// to a file that does not exist, with the file it names, for the window to
+// show when the lists are loaded; "" when there is none. Such a file loads as
+// empty; a save writes through the link and makes the file it names.
+std::string danglingLinksMessage(const std::filesystem::path& folder);
 
 // Writes the four list files in `folder` (mod folder files first), all four
 // whole or none at all. Refuses, before writing anything, a record holding a

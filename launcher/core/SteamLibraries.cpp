@@ -13,7 +13,8 @@ namespace launcher {
 
 namespace {
 
-// Steam's files are small; anything far larger is no file of Steam's.
+// Steam's files are small (a few KiB); anything far larger is no file of
+// Steam's and is refused by its size, before a byte of it is read.
 constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
 // One entry of Steam's key-value text: `"key" "value"` or `"key" { ... }`.
@@ -168,8 +169,8 @@ std::string withoutTrailingSeparators(std::string path) {
 std::optional<std::string> readTextFile(const std::string& path) {
     // Steam's files are only ever looked at: one that is missing, cannot be
     // read or is no file of Steam's simply names no library.
-    platform::FileContent content = platform::readWholeFile(path);
-    if (content.state != platform::FileState::Read || content.bytes.size() > kMaxFileSize)
+    platform::FileContent content = platform::readWholeFile(path, kMaxFileSize);
+    if (content.state != platform::FileState::Read)
         return std::nullopt;
     return std::move(content.bytes);
 }
@@ -191,6 +192,14 @@ std::vector<std::string> parseLibraryFolders(std::string_view vdf) {
         }
     }
     return folders;
+}
+
+bool isOlderLibraryFoldersForm(std::string_view vdf) {
+    const std::vector<KeyValue> top = KeyValueReader(vdf).readBlock();
+    const auto root = std::find_if(top.begin(), top.end(), [](const KeyValue& kv) { return kv.block; });
+    return root != top.end() &&
+           std::none_of(root->children.begin(), root->children.end(),
+                        [](const KeyValue& entry) { return entry.block; });
 }
 
 std::string parseInstallDir(std::string_view acf) {
@@ -274,7 +283,12 @@ std::vector<SteamLibrary> findSteamLibraries(const std::string& home, const Text
         const auto vdf = read(steam.path + "/steamapps/libraryfolders.vdf");
         if (!vdf)
             continue;
-        for (std::string path : parseLibraryFolders(*vdf)) {
+        std::vector<std::string> paths = parseLibraryFolders(*vdf);
+        // The older form lists only the further libraries: Steam's own folder,
+        // where the file lies, is one as well, and the first.
+        if (isOlderLibraryFoldersForm(*vdf))
+            paths.insert(paths.begin(), steam.path);
+        for (std::string path : paths) {
             path = withoutTrailingSeparators(std::move(path));
             const bool known = std::any_of(libraries.begin(), libraries.end(),
                                            [&](const SteamLibrary& l) { return l.path == path; });

@@ -20,7 +20,9 @@ inline constexpr std::string_view armaAppId = "107410";
 // The Flatpak of Steam, as `flatpak run` names it.
 inline constexpr std::string_view steamFlatpakId = "com.valvesoftware.Steam";
 
-// Reads a small text file whole; nothing when it is missing or cannot be read.
+// Reads a small text file whole; nothing when it is missing or cannot be
+// read, or when it is larger than 4 MiB (Steam's files hold a few KiB), which
+// is refused before it is read.
 using TextFileReader = std::function<std::optional<std::string>(const std::string& path)>;
 std::optional<std::string> readTextFile(const std::string& path);
 
@@ -28,6 +30,11 @@ std::optional<std::string> readTextFile(const std::string& path);
 // the "path" of each numbered block, or (in the file's older form) each
 // numbered value. Backslash escapes are undone.
 std::vector<std::string> parseLibraryFolders(std::string_view vdf);
+
+// Whether a "libraryfolders.vdf" is of the older form ("LibraryFolders" with
+// numbered values, or none), which leaves out Steam's own folder, the one
+// the file lies in: that folder is a library too.
+bool isOlderLibraryFoldersForm(std::string_view vdf);
 
 // The "installdir" of an app manifest; empty when it has none.
 std::string parseInstallDir(std::string_view acf);

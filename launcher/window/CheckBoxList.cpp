@@ -86,7 +86,10 @@ QString CheckBoxList::text(int row) const {
     if (row < 0 || row >= count())
         return {};
     const std::string& text = model_->entries()[static_cast<std::size_t>(row)].text;
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A CR that came with the entry from its file shows as the pilcrow, the
+    // mark messages use for a line break in a name.
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .replace(QChar(u'\r'), QChar(u'\u00B6'));
 }
 
 QString CheckBoxList::shownText(int row) const {

@@ -44,7 +44,10 @@ QString EntryListModel::shownText(int row) const {
     if (row < 0 || row >= rowCount())
         return {};
     const std::string& text = entries_[static_cast<std::size_t>(row)].text;
-    const QString plain = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A CR that came with the entry from its file shows as the pilcrow, the
+    // mark messages use for a line break in a name.
+    const QString plain = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                              .replace(QChar(u'\r'), QChar(u'\u00B6'));
     if (!namesWorkshopItems_)
         return plain;
     if (const auto known = names_.find(text); known != names_.end())

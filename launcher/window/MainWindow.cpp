@@ -263,6 +263,7 @@ void MainWindow::loadLists() {
     model1_->replace(std::move(loaded.value.parameters));
     model2_->replace(std::move(loaded.value.modFolders));
     settings_.gamePath.clear();
+    stored_ = settings_;
 
     setWindowTitle(QStringLiteral("Sarnhold"));
     platform::setCaption(frame1_, QStringLiteral("Edit Box"));
@@ -289,6 +290,9 @@ void MainWindow::loadLists() {
     }
     if (!unstartable.empty())
         showError(unstartable);
+    if (const std::string dangling = launcher::danglingLinksMessage(settingsFolder_);
+        !dangling.empty())
+        showError(dangling);
 }
 
 void MainWindow::showError(const std::string& text) {
@@ -357,20 +361,37 @@ bool MainWindow::save() {
         showError(saved.error);
         return false;
     }
+    stored_ = settings_;
     makeLastCurrent();
     return true;
 }
 
 void MainWindow::startGame() {
-    const launcher::StartOutcome outcome =
-        launcher::startGame(settingsFolder_, settings_, programStart_);
+    // Lists as loaded need no save: the game starts without writing, so
+    // write-protected settings files are no hindrance.
+    const bool unchanged = settings_.parameters == stored_.parameters &&
+                           settings_.modFolders == stored_.modFolders;
+    launcher::StartOutcome outcome =
+        unchanged ? launcher::launchGame(settingsFolder_, settings_, programStart_)
+                  : launcher::startGame(settingsFolder_, settings_, programStart_);
+    const bool saved = !unchanged && outcome.failedStep != launcher::StartStep::Save;
+    if (outcome.failedStep == launcher::StartStep::Save) {
+        const QString question =
+            fromUtf8(outcome.error) +
+            QStringLiteral("\r\n\r\nDas Spiel trotzdem mit den angezeigten Haken starten? Die "
+                           "Änderungen an den Listen sind dann nicht gespeichert.");
+        if (!platform::askYesNo(this, question, kErrorTitle))
+            return;
+        outcome = launcher::launchGame(settingsFolder_, settings_, programStart_);
+    }
     if (outcome.ok()) {
         closeAllWindows();
         return;
     }
-    // The lists were stored unless the save itself failed.
-    if (outcome.failedStep != launcher::StartStep::Save)
+    if (saved) {
+        stored_ = settings_;
         makeLastCurrent();
+    }
     showError(outcome.error);
 }
 
@@ -397,9 +418,10 @@ void MainWindow::findModFolders() {
     if (!overflow.isEmpty()) {
         platform::messageBox(
             this,
-            QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Diese Namen "
-                           "wurden nicht aufgenommen:\r\n")
-                    .arg(launcher::maxListEntries) +
+            QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Diese %2 "
+                           "Namen wurden nicht aufgenommen:\r\n")
+                    .arg(launcher::maxListEntries)
+                    .arg(overflow.size()) +
                 overflow.join(QStringLiteral("\r\n")),
             kErrorTitle, platform::kMessageError);
     }

@@ -75,6 +75,9 @@ class MainWindow : public QMainWindow {
 
     std::filesystem::path settingsFolder_;
     launcher::LauncherSettings settings_;
+    // The lists as the files held them at load or at the last save: a start
+    // with lists like these need not save first.
+    launcher::LauncherSettings stored_;
     launcher::ProgramStart programStart_ = launcher::startProgram;
     std::unique_ptr<GamePathDialog> gamePathDialog_;
 

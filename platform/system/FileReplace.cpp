@@ -2,33 +2,298 @@
 
 #include "platform/system/FileReplaceSteps_p.h"
 
+#include "platform/system/FileRead.h"
+#include "platform/system/Paths.h"
+
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <vector>
 
 namespace platform {
 
-ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
-    using detail::failedReplace;
+namespace detail {
+bool (*replaceStepHook)(unsigned step) = nullptr;
+} // namespace detail
+
+namespace {
+
+using detail::failedReplace;
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// FNV-1a over the bytes: enough to tell a renamed new file from the old one.
+std::uint64_t checksum(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// One line of the record: a new file, its target, the content's size and checksum.
+struct RecordEntry {
+    std::filesystem::path temporary;
+    std::filesystem::path target;
+    std::uint64_t size = 0;
+    std::uint64_t sum = 0;
+};
+
+constexpr std::string_view recordStart = "replace-record 1\n";
+constexpr std::string_view recordEnd = "end\n";
+
+void appendField(std::string& out, const std::filesystem::path& path) {
+    const std::string utf8 = utf8FromPath(path);
+    out += std::to_string(utf8.size()) + ':' + utf8 + '\n';
+}
+
+std::string recordBytes(const std::vector<RecordEntry>& entries) {
+    std::string out(recordStart);
+    for (const RecordEntry& entry : entries) {
+        appendField(out, entry.temporary);
+        appendField(out, entry.target);
+        out += std::to_string(entry.size) + ' ' + std::to_string(entry.sum) + '\n';
+    }
+    out += recordEnd;
+    return out;
+}
+
+// A number up to `stop`; false when there is none.
+bool readNumber(std::string_view& in, char stop, std::uint64_t& value) {
+    const std::size_t end = in.find(stop);
+    if (end == 0 || end == std::string_view::npos || end > 20)
+        return false;
+    value = 0;
+    for (const char c : in.substr(0, end)) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    in.remove_prefix(end + 1);
+    return true;
+}
+
+bool readField(std::string_view& in, std::filesystem::path& path) {
+    std::uint64_t size = 0;
+    if (!readNumber(in, ':', size) || size + 1 > in.size() || in[size] != '\n')
+        return false;
+    path = pathFromUtf8(in.substr(0, size));
+    in.remove_prefix(size + 1);
+    return true;
+}
+
+// The entries of a complete record; nothing for a torn or foreign one.
+std::optional<std::vector<RecordEntry>> parseRecord(std::string_view in) {
+    if (!in.starts_with(recordStart))
+        return std::nullopt;
+    in.remove_prefix(recordStart.size());
+    std::vector<RecordEntry> entries;
+    while (in != recordEnd) {
+        RecordEntry entry;
+        if (!readField(in, entry.temporary) || !readField(in, entry.target) ||
+            !readNumber(in, ' ', entry.size) || !readNumber(in, '\n', entry.sum))
+            return std::nullopt;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool isThere(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found &&
+           !ec;
+}
+
+// Whether `target` holds exactly the content the record promised it.
+bool holds(const RecordEntry& entry) {
+    const FileContent content = readWholeFile(entry.target, entry.size);
+    return content.state == FileState::Read && content.bytes.size() == entry.size &&
+           checksum(content.bytes) == entry.sum;
+}
+
+SystemError flushFolders(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::filesystem::path> folders;
+    for (const std::filesystem::path& file : files)
+        if (std::find(folders.begin(), folders.end(), folderOf(file)) == folders.end())
+            folders.push_back(folderOf(file));
+    for (const std::filesystem::path& folder : folders)
+        if (const SystemError error = detail::flushFolder(folder); error.failed())
+            return error;
+    return {};
+}
+
+// Carries a complete record through, or drops a set whose new files never all
+// reached the drive (then no rename has happened yet).
+SystemError finishRecord(const std::filesystem::path& record, std::string_view bytes) {
+    if (const std::optional<std::vector<RecordEntry>> entries = parseRecord(bytes)) {
+        const bool committed = std::all_of(entries->begin(), entries->end(), [](const auto& e) {
+            return isThere(e.temporary) || holds(e);
+        });
+        std::vector<std::filesystem::path> targets;
+        for (const RecordEntry& entry : *entries) {
+            if (!committed) {
+                detail::removeFile(entry.temporary);
+            } else if (isThere(entry.temporary)) {
+                if (const SystemError error = detail::renameOver(entry.temporary, entry.target);
+                    error.failed())
+                    return error;
+            }
+            targets.push_back(entry.target);
+        }
+        if (committed)
+            if (const SystemError error = flushFolders(targets); error.failed())
+                return error;
+    }
+    return detail::removeFile(record);
+}
+
+bool isTemporaryName(const std::filesystem::path& name) {
+    const std::string utf8 = utf8FromPath(name);
+    return utf8.starts_with(replaceTemporaryPrefix) && utf8 != replaceRecordName;
+}
+
+bool stopsHere(unsigned& step) {
+    ++step;
+    return detail::replaceStepHook && detail::replaceStepHook(step);
+}
+
+} // namespace
+
+std::filesystem::path replacedFile(const std::filesystem::path& target) {
+    std::filesystem::path file = target;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)) || ec)
+            return file;
+        const std::filesystem::path link = std::filesystem::read_symlink(file, ec);
+        if (ec)
+            return file;
+        file = link.is_absolute() ? link : folderOf(file) / link;
+    }
+    return file;
+}
+
+std::optional<std::filesystem::path> danglingLinkTarget(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)) || ec)
+        return std::nullopt;
+    const std::filesystem::path target = replacedFile(file);
+    if (std::filesystem::symlink_status(target, ec).type() !=
+        std::filesystem::file_type::not_found)
+        return std::nullopt;
+    return target;
+}
+
+SystemError finishReplacements(const std::filesystem::path& folder) {
     try {
+        const std::filesystem::path record = folder / replaceRecordName;
+        const FileContent content = readWholeFile(record, std::uintmax_t{1} << 24);
+        if (content.state == FileState::Read) {
+            if (const SystemError error = finishRecord(record, content.bytes); error.failed())
+                return error;
+        } else if (content.state == FileState::Unreadable) {
+            return content.error;
+        }
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::error_code typeError;
+            if (isTemporaryName(it->path().filename()) && it->is_regular_file(typeError))
+                detail::removeFile(it->path());
+        }
+        return {};
+    } catch (const std::bad_alloc&) {
+        return systemError(std::make_error_code(std::errc::not_enough_memory));
+    }
+}
+
+ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
+    if (files.empty())
+        return {};
+    try {
+        std::vector<std::filesystem::path> targets;
+        for (const FileReplacement& file : files)
+            targets.push_back(replacedFile(file.target));
+
+        // What a dead process left unfinished here is finished first, so a
+        // half-replaced set is never taken as the old state.
+        const std::filesystem::path recordFolder = folderOf(files[0].target);
+        if (const SystemError error = finishReplacements(recordFolder); error.failed())
+            return failedReplace(ReplaceProblem::CheckFailed, 0, recordFolder / replaceRecordName,
+                                 error);
+        for (const std::filesystem::path& target : targets)
+            if (folderOf(target) != recordFolder)
+                (void)finishReplacements(folderOf(target));
+
         std::vector<detail::KeptProperties> kept(files.size());
         for (std::size_t i = 0; i < files.size(); ++i)
-            if (std::optional<ReplaceResult> blocked =
-                    detail::checkTarget(i, files[i].target, kept[i]))
+            if (std::optional<ReplaceResult> blocked = detail::checkTarget(i, targets[i], kept[i]))
                 return *blocked;
 
+        unsigned step = 0;
         std::vector<detail::PendingFile> pending(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if (const SystemError error =
-                    pending[i].write(files[i].target, files[i].bytes, kept[i]);
+        const auto died = [&] {
+            for (detail::PendingFile& file : pending)
+                file.abandon();
+            return failedReplace(ReplaceProblem::RenameFailed, 0, targets[0]);
+        };
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (const SystemError error = pending[i].write(targets[i], files[i].bytes, kept[i]);
                 error.failed())
-                return failedReplace(ReplaceProblem::WriteFailed, i, files[i].target, error);
+                return failedReplace(ReplaceProblem::WriteFailed, i, targets[i], error);
+            if (stopsHere(step))
+                return died();
+        }
 
-        // The contents are on the drive; a rename is atomic, so after a power
-        // cut each target is its old or its new file, whole.
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if (const SystemError error = pending[i].rename(files[i].target); error.failed())
-                return failedReplace(ReplaceProblem::RenameFailed, i, files[i].target, error);
+        // The contents are on the drive. With the record beside them, the
+        // set is committed: from here on it ends replaced whole, by this
+        // process or by the next one that finds the record.
+        const std::filesystem::path record = recordFolder / replaceRecordName;
+        const bool recorded = files.size() > 1;
+        if (recorded) {
+            std::vector<RecordEntry> entries;
+            std::vector<std::filesystem::path> written{record};
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                entries.push_back({std::filesystem::absolute(pending[i].temporary()),
+                                   std::filesystem::absolute(targets[i]), files[i].bytes.size(),
+                                   checksum(files[i].bytes)});
+                written.push_back(pending[i].temporary());
+            }
+            SystemError error = detail::writeFlushed(record, recordBytes(entries));
+            if (!error.failed())
+                error = flushFolders(written);
+            if (error.failed()) {
+                detail::removeFile(record);
+                return failedReplace(ReplaceProblem::WriteFailed, 0, record, error);
+            }
+            if (stopsHere(step))
+                return died();
+        }
+
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (const SystemError error = pending[i].rename(targets[i]); error.failed()) {
+                // The record stays: the next replacement or load completes the set.
+                if (recorded && i > 0)
+                    for (detail::PendingFile& file : pending)
+                        file.abandon();
+                else if (recorded)
+                    detail::removeFile(record);
+                return failedReplace(ReplaceProblem::RenameFailed, i, targets[i], error);
+            }
+            if (stopsHere(step))
+                return died();
+        }
+        // Only now are the new names sure to outlive a power cut.
+        if (const SystemError error = flushFolders(targets); error.failed())
+            return failedReplace(ReplaceProblem::RenameFailed, files.size() - 1,
+                                 targets.back(), error);
+        if (stopsHere(step))
+            return died();
+        if (recorded)
+            detail::removeFile(record);
         return {};
     } catch (const std::bad_alloc&) {
         return {ReplaceProblem::WriteFailed,

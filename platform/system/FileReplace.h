@@ -6,11 +6,30 @@
 // to the drive, and only when all of them are complete are they renamed over
 // their targets, in the order given. A failure while writing removes what was
 // written and leaves every target as it was.
+//
+// A set of more than one file is guarded by a commit record, so that it is
+// replaced whole even when the process dies or the power fails between two
+// renames: before the first rename a record naming every new file, its target
+// and a checksum of its content is written and flushed, together with the
+// folder, into the folder of the first target. Then come the renames, then
+// the folders are flushed and the record is removed. The next replacement in
+// that folder, or finishReplacements, carries a record it finds through to
+// the end, or, when its new files never all reached the drive, drops it with
+// them. A single file needs no record: one rename is whole by itself.
+//
+// The names used beside the targets start with ".~replace.": the record is
+// ".~replace.record", the new files ".~replace.<process>.<number>". Files of
+// that pattern that no record names are left over from a process that died
+// while writing, and are removed.
+//
+// A target that is a symbolic link is written through it: the link stays, and
+// the file it leads to is replaced in that file's own folder.
 
 #include "platform/system/SystemError.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,11 +66,32 @@ struct ReplaceResult {
 // Replaces every target with its bytes, whole or not at all (see above).
 // Targets must be distinct; their folders must exist (see createFolders).
 // Only a failure of the rename step can leave the set partly replaced: the
-// files before `index` are then new, the others as they were.
+// files before `index` are then new, the others as they were, and the
+// record stays, so that the next replacement there or finishReplacements
+// completes the set.
 ReplaceResult replaceFiles(std::span<const FileReplacement> files);
 
 // Replaces one file whole or not at all.
 ReplaceResult replaceFile(const std::filesystem::path& target, std::string_view bytes);
+
+// The commit record and the start of every new file's name (see above).
+inline constexpr std::string_view replaceRecordName = ".~replace.record";
+inline constexpr std::string_view replaceTemporaryPrefix = ".~replace.";
+
+// Carries through a replacement in `folder` that a dead process left
+// unfinished, and removes new files that will never be renamed. Called before
+// reading files another run may have been replacing; replaceFiles does it by
+// itself. Fails only when a record is there and could not be carried
+// through; it then stays for the next attempt.
+SystemError finishReplacements(const std::filesystem::path& folder);
+
+// The file a write to `target` replaces: `target` itself, or, when it is a
+// symbolic link, the file the chain of links leads to (which need not exist).
+std::filesystem::path replacedFile(const std::filesystem::path& target);
+
+// The file a symbolic link `file` leads to when that file does not exist (a
+// dangling link); nothing when `file` is no link or its file is there.
+std::optional<std::filesystem::path> danglingLinkTarget(const std::filesystem::path& file);
 
 // The checks replaceFiles makes before it writes anything, for one target:
 // ok when `target` could be replaced now. Nothing on disk changes.

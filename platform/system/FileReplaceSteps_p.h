@@ -1,8 +1,9 @@
 #pragma once
 // The system's own steps of replacing files, for FileReplace.cpp, which runs
 // them in the same order on every system: check every target, write every
-// new content beside its target, then rename each over its target. One
-// implementation per system in FileReplace_posix.cpp and FileReplace_win.cpp.
+// new content beside its target, write the commit record, rename each over
+// its target, flush the folder, remove the record. One implementation per
+// system in FileReplace_posix.cpp and FileReplace_win.cpp.
 
 #include "platform/system/FileReplace.h"
 
@@ -27,7 +28,8 @@ inline ReplaceResult failedReplace(ReplaceProblem problem, std::size_t index,
 std::optional<ReplaceResult> checkTarget(std::size_t index, const std::filesystem::path& target,
                                          KeptProperties& kept);
 
-// The complete new content beside its target, removed again unless renamed.
+// The complete new content beside its target, removed again unless renamed
+// or abandoned.
 class PendingFile {
   public:
     PendingFile() = default;
@@ -40,9 +42,33 @@ class PendingFile {
                       const KeptProperties& kept);
     // Gives the written file the name `target`.
     SystemError rename(const std::filesystem::path& target);
+    // The written file's name; empty once renamed.
+    const std::filesystem::path& temporary() const noexcept { return m_temporary; }
+    // Leaves the written file where it is, as a process that dies would.
+    void abandon() noexcept { m_temporary.clear(); }
 
   private:
     std::filesystem::path m_temporary;
 };
+
+// Writes `bytes` as the whole content of `file` (made or emptied first) and
+// flushes it to the drive.
+SystemError writeFlushed(const std::filesystem::path& file, std::string_view bytes);
+
+// Makes the names in `folder` (new, renamed, removed) last through a power cut.
+SystemError flushFolder(const std::filesystem::path& folder);
+
+// Gives the file `from` the name `to`, replacing what is there, durably.
+SystemError renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes the file `file`; a missing one is no failure.
+SystemError removeFile(const std::filesystem::path& file);
+
+// Called between the steps of replaceFiles with the step's running number
+// (from 1). Tests set it to stop a replacement dead at each step in turn: a
+// hook returning true makes replaceFiles leave everything as it is on disk at
+// that moment and return RenameFailed, as if the process had died there.
+// Empty outside tests.
+extern bool (*replaceStepHook)(unsigned step);
 
 } // namespace platform::detail

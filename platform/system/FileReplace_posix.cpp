@@ -56,12 +56,12 @@ detail::checkTarget(std::size_t index, const std::filesystem::path& target, Kept
 
 namespace {
 
-// A name beside the target that no other writer is likely to pick.
+// A name beside the target that no other writer is likely to pick, of the
+// pattern that marks the files of an unfinished replacement.
 std::filesystem::path temporaryName(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path name = target;
-    name += "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
-    return name;
+    return folderOf(target) / (std::string(replaceTemporaryPrefix) + std::to_string(::getpid()) +
+                               "." + std::to_string(++counter));
 }
 
 // Writes all bytes and flushes them to the drive; 0 or the error number.
@@ -110,6 +110,38 @@ SystemError detail::PendingFile::rename(const std::filesystem::path& target) {
         return lastSystemError();
     m_temporary.clear();
     return {};
+}
+
+SystemError detail::writeFlushed(const std::filesystem::path& file, std::string_view bytes) {
+    int fd;
+    do {
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return lastSystemError();
+    int error = writeAndFlush(fd, bytes);
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    return systemError(error);
+}
+
+SystemError detail::flushFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastSystemError();
+    // Some file systems cannot flush a folder and say so; their names are
+    // as durable as they can make them.
+    const int error = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+    ::close(fd);
+    return systemError(error);
+}
+
+SystemError detail::renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? SystemError{} : lastSystemError();
+}
+
+SystemError detail::removeFile(const std::filesystem::path& file) {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT ? SystemError{} : lastSystemError();
 }
 
 } // namespace platform

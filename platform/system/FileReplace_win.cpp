@@ -28,13 +28,13 @@ std::filesystem::path folderOf(const std::filesystem::path& target) {
 
 using detail::failedReplace;
 
-// A name beside the target that no other writer is likely to pick.
+// A name beside the target that no other writer is likely to pick, of the
+// pattern that marks the files of an unfinished replacement.
 std::filesystem::path temporaryName(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path name = target;
-    name += L"." + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter) +
-            L".tmp";
-    return name;
+    const std::wstring prefix(replaceTemporaryPrefix.begin(), replaceTemporaryPrefix.end());
+    return folderOf(target) / (prefix + std::to_wstring(::GetCurrentProcessId()) + L"." +
+                               std::to_wstring(++counter));
 }
 
 // The attributes a new file takes over from the one it replaces.
@@ -139,6 +139,58 @@ SystemError detail::PendingFile::rename(const std::filesystem::path& target) {
         return lastSystemError();
     m_temporary.clear();
     return {};
+}
+
+SystemError detail::writeFlushed(const std::filesystem::path& file, std::string_view bytes) {
+    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastSystemError();
+    DWORD error = 0;
+    while (!bytes.empty() && error == 0) {
+        const DWORD chunk =
+            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr))
+            error = ::GetLastError();
+        else
+            bytes.remove_prefix(written);
+    }
+    if (error == 0 && !::FlushFileBuffers(handle))
+        error = ::GetLastError();
+    if (!::CloseHandle(handle) && error == 0)
+        error = ::GetLastError();
+    return systemError(static_cast<int>(error));
+}
+
+// Renames are written through (MOVEFILE_WRITE_THROUGH) and new files are
+// flushed by handle; flushing the folder's own handle as well is done where
+// the file system allows it, and is no failure where it does not.
+SystemError detail::flushFolder(const std::filesystem::path& folder) {
+    HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        (void)::FlushFileBuffers(handle);
+        ::CloseHandle(handle);
+    }
+    return {};
+}
+
+SystemError detail::renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!::MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return lastSystemError();
+    return {};
+}
+
+SystemError detail::removeFile(const std::filesystem::path& file) {
+    if (::DeleteFileW(file.c_str()))
+        return {};
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return {};
+    return systemError(static_cast<int>(code));
 }
 
 } // namespace platform

@@ -25,6 +25,39 @@ MessageHandler& messageHandler() {
     return handler;
 }
 
+QuestionHandler& questionHandler() {
+    static QuestionHandler handler;
+    return handler;
+}
+
+// Fills `box` with `text`, so that it stays within the screen: a long text
+// shows its beginning and the number of lines that follow, and the whole of
+// it in the box's scrollable details.
+void setBoundedText(QMessageBox& box, const QString& text) {
+    const QStringList lines = text.split(u'\n');
+    QString shown = text;
+    qsizetype shownLines = lines.size();
+    if (lines.size() > kShownMessageLines) {
+        shownLines = kShownMessageLines;
+        shown = lines.mid(0, kShownMessageLines).join(u'\n');
+    }
+    if (shown.size() > kShownMessageChars) {
+        shown.truncate(kShownMessageChars);
+        shownLines = shown.count(u'\n') + 1;
+        shown += QStringLiteral("…");
+    }
+    if (shown.size() == text.size()) {
+        box.setText(text);
+        return;
+    }
+    const qsizetype more = lines.size() - shownLines;
+    if (more > 0)
+        shown += QStringLiteral("\n… und %1 weitere Zeilen").arg(more);
+    shown += QStringLiteral("\n(Der ganze Text steht unter „Details“.)");
+    box.setText(shown);
+    box.setDetailedText(text);
+}
+
 OpenHandler& openHandler() {
     static OpenHandler handler;
     return handler;
@@ -179,13 +212,14 @@ void messageBox(QWidget* owner, const QString& text, const QString& title, int s
         return;
     }
     QMessageBox box(style == kMessageError ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    message.title, message.text, QMessageBox::Ok, owner);
+                    message.title, QString(), QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("messageBox"));
     // A message box is a window of its own and does not take its owner's
     // font: it gets the face of the controls explicitly.
     box.setFont(sansSerif());
     // Messages echo what the user typed: "<b>5" must show as typed, not bold.
     box.setTextFormat(Qt::PlainText);
+    setBoundedText(box, message.text);
     box.exec();
 }
 
@@ -206,6 +240,24 @@ bool installQtTranslation() {
     }
     delete translator;
     return false;
+}
+
+bool askYesNo(QWidget* owner, const QString& text, const QString& title) {
+    const ShownMessage message{title, caption(text), kMessageQuestion};
+    if (questionHandler())
+        return questionHandler()(owner, message);
+    QMessageBox box(QMessageBox::Question, message.title, QString(), QMessageBox::NoButton,
+                    owner);
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.setFont(sansSerif());
+    box.setTextFormat(Qt::PlainText);
+    setBoundedText(box, message.text);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void setHourglass(bool on) {
@@ -238,6 +290,10 @@ void setMessageHandler(MessageHandler handler) {
     messageHandler() = std::move(handler);
 }
 
+void setQuestionHandler(QuestionHandler handler) {
+    questionHandler() = std::move(handler);
+}
+
 void setOpenHandler(OpenHandler handler) {
     openHandler() = std::move(handler);
 }
@@ -249,12 +305,20 @@ DesktopRecorder::DesktopRecorder() {
             onMessage(message);
         }
     });
+    setQuestionHandler([this](QWidget*, const ShownMessage& message) {
+        messages.push_back(message);
+        if (onMessage) {
+            onMessage(message);
+        }
+        return answer ? answer(message) : false;
+    });
     setOpenHandler(
         [this](QWidget*, const QString& address) { openedAddresses.push_back(address); });
 }
 
 DesktopRecorder::~DesktopRecorder() {
     setMessageHandler({});
+    setQuestionHandler({});
     setOpenHandler({});
 }
 

@@ -44,6 +44,8 @@ QFont sansSerif(double pointSize = 0, bool bold = false, bool italic = false);
 // Message box styles as the window texts name them.
 constexpr int kMessageOk = 0;     // OK button only
 constexpr int kMessageError = 16; // OK button with the error icon
+// "Ja" and "Nein" with the question icon, "Nein" preselected (4 + 32 + 256).
+constexpr int kMessageQuestion = 292;
 
 struct ShownMessage {
     QString title;
@@ -52,7 +54,18 @@ struct ShownMessage {
 };
 
 // Shows a modal message box and returns when OK is pressed. `text` may use CR LF.
+// A box never grows taller than the screen: of a text longer than
+// kShownMessageLines lines (or kShownMessageChars characters) the box shows
+// the beginning and how many lines follow, and the whole text in its
+// scrollable details.
 void messageBox(QWidget* owner, const QString& text, const QString& title, int style);
+
+// Asks with the buttons "Ja" and "Nein", "Nein" preselected and also the
+// answer of Escape and of the close box; true for "Ja". Bounded like messageBox.
+bool askYesNo(QWidget* owner, const QString& text, const QString& title);
+
+inline constexpr int kShownMessageLines = 20;
+inline constexpr int kShownMessageChars = 2000;
 
 // Hourglass for the whole program, until set back.
 void setHourglass(bool on);
@@ -73,7 +86,9 @@ bool installQtTranslation();
 // Replaceable handlers. An empty function restores the real behaviour.
 using MessageHandler = std::function<void(QWidget* owner, const ShownMessage&)>;
 using OpenHandler = std::function<void(QWidget* owner, const QString& address)>;
+using QuestionHandler = std::function<bool(QWidget* owner, const ShownMessage&)>;
 void setMessageHandler(MessageHandler handler);
+void setQuestionHandler(QuestionHandler handler);
 void setOpenHandler(OpenHandler handler);
 
 // For tests: while one exists, message boxes and "Open" are recorded here
@@ -85,7 +100,10 @@ class DesktopRecorder {
     DesktopRecorder(const DesktopRecorder&) = delete;
     DesktopRecorder& operator=(const DesktopRecorder&) = delete;
 
-    std::vector<ShownMessage> messages;
+    std::vector<ShownMessage> messages; // questions too, with style kMessageQuestion
+    // The answer to a question (true for "Ja"); without one every question
+    // is answered "Nein".
+    std::function<bool(const ShownMessage&)> answer;
     std::vector<QString> openedAddresses;
     // Called after a message is recorded, e.g. to check the window state while
     // the box would be showing.

@@ -2,6 +2,7 @@
 #include "builder/core/Catalogue.h"
 #include "platform/system/Windows1252.h"
 #include "platform/system/tests/PosixSupport.h"
+#include "platform/system/tests/ReplaceSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,31 @@ TEST_F(DescriptionFileTest, SingleplayerAfterMultiplayerLeavesNothingBehind) {
     s.weaponCounts[5] = "0";
     ASSERT_TRUE(writeDescriptionFile(s, MissionKind::Singleplayer, dir_).ok());
     EXPECT_TRUE(sameBytes(readBytes(file()), golden("singleplayer_example.ext")));
+}
+
+// A write killed at any step leaves the old file or the new one, and the
+// next write leaves nothing beside description.ext in the mission folder.
+TEST_F(DescriptionFileTest, AKilledWriteLeavesTheOldFileAndTheNextWriteNothingBeside) {
+    MissionSettings s = exampleSettings();
+    ASSERT_TRUE(writeDescriptionFile(s, MissionKind::Singleplayer, dir_).ok());
+    const std::string old = readBytes(file());
+    for (const auto how : {platform::testing::Death::Abandon, platform::testing::Death::Exit}) {
+#ifdef _WIN32
+        if (how == platform::testing::Death::Exit)
+            continue;
+#endif
+        for (unsigned step = 1;; ++step) {
+            SCOPED_TRACE(step);
+            if (!platform::testing::dieAtStep(step, how, [&] {
+                    (void)writeDescriptionFile(s, MissionKind::Multiplayer, dir_);
+                }))
+                break;
+            const std::string now = readBytes(file());
+            EXPECT_TRUE(now == old || sameBytes(now, golden("multiplayer_example.ext")));
+            ASSERT_TRUE(writeDescriptionFile(s, MissionKind::Singleplayer, dir_).ok());
+            EXPECT_EQ(entries(), std::vector<std::string>{"description.ext"});
+        }
+    }
 }
 
 TEST(ComposeDescription, WithNoCountsTheFilesHave52And39Lines) {

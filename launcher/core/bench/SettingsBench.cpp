@@ -111,11 +111,50 @@ void BM_SaveBaseline(benchmark::State& state) {
     }
 }
 
+// What one durable replacement of the same bytes costs at least: all four
+// contents as one file, written, flushed, renamed over the old one, and the
+// folder flushed.
+void BM_SaveDurableBaseline(benchmark::State& state) {
+    BenchFolder folder;
+    saveSettings(folder.path, fullSettings(state.range(0) != 0));
+    std::string contents;
+    for (auto name : fileNames)
+        contents += readAll(folder.path / name);
+    const std::filesystem::path temporary = folder.path / "all.tmp";
+    const std::filesystem::path target = folder.path / "all.log";
+    for (auto _ : state) {
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 ||
+            ::write(fd, contents.data(), contents.size()) !=
+                static_cast<ssize_t>(contents.size()) ||
+            ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        ::close(fd);
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            state.SkipWithError("rename failed");
+        const int dir = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0)
+            state.SkipWithError("folder flush failed");
+        ::close(dir);
+    }
+}
+
+// Every save changes all four files (a file that already holds the lists is
+// not written at all): two record sets take turns, the second with every
+// mark turned and the first text of each list changed.
 void BM_SaveSettings(benchmark::State& state) {
     BenchFolder folder;
-    const LauncherSettings settings = fullSettings(state.range(0) != 0);
+    LauncherSettings settings[2] = {fullSettings(state.range(0) != 0),
+                                    fullSettings(state.range(0) != 0)};
+    for (auto* list : {&settings[1].parameters, &settings[1].modFolders}) {
+        for (LauncherEntry& entry : *list)
+            entry.marked = !entry.marked;
+        list->front().text += "x";
+    }
+    std::size_t turn = 0;
     for (auto _ : state) {
-        if (!saveSettings(folder.path, settings).ok())
+        if (!saveSettings(folder.path, settings[turn ^= 1]).ok())
             state.SkipWithError("save failed");
     }
 }
@@ -124,6 +163,7 @@ void BM_SaveSettings(benchmark::State& state) {
 BENCHMARK(BM_LoadBaseline)->Arg(0)->Arg(1);
 BENCHMARK(BM_LoadSettings)->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveBaseline)->Arg(0)->Arg(1);
+BENCHMARK(BM_SaveDurableBaseline)->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveSettings)->Arg(0)->Arg(1);
 
 } // namespace

@@ -116,7 +116,8 @@ TEST_P(BlockedSave, LeavesEveryFileByteForByte) {
     }
     const std::string names = folderNames(folder.path());
 
-    const Status saved = saveSettings(folder.path(), {{{"-neu", true}}, {{"@neu", true}}, {}});
+    // Every file changes: the old marks are "1" and "0", the new ones the other way.
+    const Status saved = saveSettings(folder.path(), {{{"-neu", false}}, {{"@neu", true}}, {}});
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.error.find(std::string(listFiles[GetParam().file])), std::string::npos)
         << saved.error;

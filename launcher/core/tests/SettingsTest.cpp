@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "platform/system/Paths.h"
 #include "platform/system/tests/PosixSupport.h"
+#include "platform/system/tests/ReplaceSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"Blanks", "  a\r\nb  \r\n \r\n", {"  a", "b  ", " "}},
         FieldsCase{"Quotes", "\"a\"\r\n\"a,b\" c\r\nx\"y\r\n", {"\"a\"", "\"a,b\" c", "x\"y"}},
         FieldsCase{"LoneCrEndsALine", "a\rb\r", {"a", "b"}},
-        FieldsCase{"StrayCrBeforeCrLf", "-nosplash\r\r\n-x\r\n", {"-nosplash", "", "-x"}},
+        FieldsCase{"StrayCrBeforeCrLf", "-nosplash\r\r\n-x\r\n", {"-nosplash\r", "-x"}},
         FieldsCase{"Windows1252",
                    "Gr\xFC\xDF\x65 \x80 \x84x\x93\r\n",
                    {"Gr\u00FC\u00DF\x65 \u20AC \u201Ex\u201C"}},
@@ -260,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        {{"-nosplash", true}, {"-world=empty", false}}},
                       ForeignFilesCase{"StrayCrBeforeCrLf",
                                        "//ArmA Parameter\r\n-nosplash\r\r\n-x\r\n",
-                                       "//ArmA parameterlog\r\n1\r\r\n1\r\n",
-                                       {{"-nosplash", true}, {"", false}, {"-x", true}}},
+                                       "//ArmA parameterlog\r\n1\r\r\n0\r\n",
+                                       {{"-nosplash\r", true}, {"-x", false}}},
                       ForeignFilesCase{"MarkWithCrAtTheEnd",
                                        "//ArmA Parameter\r\n-nosplash\r\n",
                                        "//ArmA parameterlog\r\n1\r",
@@ -271,6 +272,74 @@ INSTANTIATE_TEST_SUITE_P(
                           "//h\r\n-a\0b\r\n\x81\x8D\x8F\x90\x9D\r\n"s,
                           "//m\r\n0\r\n1\r\n",
                           {{"-a\0b"s, false}, {"\u0081\u008D\u008F\u0090\u009D", true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A CR that does not end a line, in any one of the four files, in a file of
+// CR LF or of LF line ends: every entry keeps its tick, and a save of
+// unchanged lists leaves all four files byte for byte.
+struct StrayCrCase {
+    const char* name;
+    std::size_t file; // which file gets the stray CR
+    const char* lineEnd;
+};
+
+class StrayCr : public ::testing::TestWithParam<StrayCrCase> {};
+
+TEST_P(StrayCr, StaysWithItsEntryAndTheTicksStayInPlace) {
+    const std::string end = GetParam().lineEnd;
+    const std::string_view names[] = {parametersFileName, parameterMarksFileName,
+                                      modFoldersFileName, modFolderMarksFileName};
+    // The first entry of each file carries the stray CR when it is its turn.
+    const std::vector<std::vector<std::string>> lines = {
+        {"//ArmA Parameter", "-nosplash", "-x", "-y"},
+        {"//ArmA parameterlog", "1", "0", "1"},
+        {"//Modortner", "@A", "@B"},
+        {"//Modortnerlog", "0", "1"}};
+    // In a file of LF line ends, a CR before the LF makes a CR LF line end,
+    // so there a list entry gets its CR inside: "-\rnosplash".
+    const bool inside = end == "\n";
+    const auto withCr = [&](std::string text) {
+        return inside && text.size() > 1 && text[0] != '1' && text[0] != '0'
+                   ? text.insert(1, "\r")
+                   : text + "\r";
+    };
+    TempFolder folder;
+    std::string bytes[4];
+    for (std::size_t f = 0; f < 4; ++f) {
+        for (std::size_t l = 0; l < lines[f].size(); ++l)
+            bytes[f] += (f == GetParam().file && l == 1 ? withCr(lines[f][l]) : lines[f][l]) + end;
+        writeBytes(folder / names[f], bytes[f]);
+    }
+    const std::string parameter = GetParam().file == 0 ? withCr("-nosplash") : "-nosplash";
+    const std::string mod = GetParam().file == 2 ? withCr("@A") : "@A";
+
+    auto loaded = loadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value.parameters,
+              (std::vector<LauncherEntry>{{parameter, true}, {"-x", false}, {"-y", true}}));
+    EXPECT_EQ(loaded.value.modFolders, (std::vector<LauncherEntry>{{mod, false}, {"@B", true}}));
+
+    ASSERT_TRUE(saveSettings(folder.path(), loaded.value).ok());
+    for (std::size_t f = 0; f < 4; ++f)
+        EXPECT_EQ(readBytes(folder / names[f]), bytes[f]) << names[f];
+
+    // Changed and saved, the entry goes back with its CR and its tick.
+    loaded.value.parameters.push_back({"-neu", true});
+    loaded.value.modFolders.push_back({"@neu", true});
+    ASSERT_TRUE(saveSettings(folder.path(), loaded.value).ok());
+    auto again = loadSettings(folder.path());
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.value, loaded.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, StrayCr,
+    ::testing::Values(StrayCrCase{"ParametersCrLf", 0, "\r\n"}, StrayCrCase{"ParametersLf", 0, "\n"},
+                      StrayCrCase{"ParameterMarksCrLf", 1, "\r\n"},
+                      StrayCrCase{"ParameterMarksLf", 1, "\n"},
+                      StrayCrCase{"ModFoldersCrLf", 2, "\r\n"}, StrayCrCase{"ModFoldersLf", 2, "\n"},
+                      StrayCrCase{"ModFolderMarksCrLf", 3, "\r\n"},
+                      StrayCrCase{"ModFolderMarksLf", 3, "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadSettings, ReasonsAreGermanWhateverTheLocale) {
@@ -572,6 +641,93 @@ TEST(SaveSettings, ATextTheFilesCannotHoldIsRefusedBeforeAnyFileIsTouched) {
             << saved.error;
         EXPECT_EQ(allFour(folder.path()), before);
     }
+}
+
+// --- a save cut short --------------------------------------------------------
+
+class SaveDying : public ::testing::TestWithParam<platform::testing::Death> {};
+
+// Killed at any step of a save, the next start shows the lists of before or
+// of after the save, each entry with its own mark, and nothing beside them.
+TEST_P(SaveDying, TheNextLoadShowsTheOldOrTheNewListsWithTheirMarks) {
+#ifdef _WIN32
+    if (GetParam() == platform::testing::Death::Exit)
+        GTEST_SKIP() << "fork";
+#endif
+    const LauncherSettings before{{{"-nosplash", true}, {"-world=empty", false}},
+                                  {{"@ACE", true}, {"@CBA", false}},
+                                  {}};
+    // Other entries in other places with other marks: a mix shows.
+    const LauncherSettings after{{{"-window", false}, {"-nosplash", false}, {"-x", true}},
+                                 {{"@CBA", true}, {"@RHS", false}, {"@ACE", false}},
+                                 {}};
+    TempFolder folder;
+    unsigned step = 1;
+    for (; step < 20; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_TRUE(saveSettings(folder.path(), before).ok());
+        if (!platform::testing::dieAtStep(step, GetParam(),
+                                          [&] { (void)saveSettings(folder.path(), after); }))
+            break;
+        auto loaded = loadSettings(folder.path());
+        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        EXPECT_TRUE(loaded.value == before || loaded.value == after);
+        EXPECT_EQ(folderNames(folder.path()),
+                  "settingsarma.log\nsettingsarmalog.log\nsettingsmod.log\nsettingsmodlog.log\n");
+    }
+    EXPECT_GT(step, 8u); // four files, the record, four renames
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SaveDying,
+                         ::testing::Values(platform::testing::Death::Abandon,
+                                           platform::testing::Death::Exit),
+                         [](const auto& info) {
+                             return info.param == platform::testing::Death::Exit
+                                        ? std::string("ProcessEnds")
+                                        : std::string("Abandoned");
+                         });
+
+// --- settings files behind symbolic links -----------------------------------
+
+TEST(SettingsLinks, AreReadAndWrittenThroughAndADanglingOneIsNamed) {
+    TempFolder folder;
+    const auto settings = folder / "settings";
+    const auto dotfiles = folder / "dotfiles";
+    std::filesystem::create_directories(settings);
+    std::filesystem::create_directories(dotfiles);
+    writeBytes(dotfiles / parametersFileName, "//ArmA Parameter\r\n-nosplash\r\n");
+    writeBytes(dotfiles / parameterMarksFileName, "//ArmA parameterlog\r\n1\r\n");
+    std::error_code ec;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName})
+        std::filesystem::create_symlink(std::filesystem::path("..") / "dotfiles" / name,
+                                        settings / name, ec);
+    if (ec)
+        GTEST_SKIP() << "no symbolic links here: " << ec.message();
+
+    // The mod folder list's link leads nowhere: named with its target.
+    const std::string message = danglingLinksMessage(settings);
+    EXPECT_NE(message.find("settingsmod.log\u201C verweist auf"), std::string::npos) << message;
+    EXPECT_NE(message.find("dotfiles"), std::string::npos) << message;
+    EXPECT_EQ(message.find("settingsarma.log"), std::string::npos) << message;
+    EXPECT_EQ(danglingLinksMessage(dotfiles), "");
+
+    auto loaded = loadSettings(settings);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value.parameters, (std::vector<LauncherEntry>{{"-nosplash", true}}));
+    EXPECT_TRUE(loaded.value.modFolders.empty());
+
+    loaded.value.parameters.push_back({"-x", true});
+    loaded.value.modFolders.push_back({"@ACE", true});
+    const Status saved = saveSettings(settings, loaded.value);
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName})
+        EXPECT_TRUE(std::filesystem::is_symlink(settings / name)) << name;
+    EXPECT_EQ(readBytes(dotfiles / parametersFileName), "//ArmA Parameter\r\n-nosplash\r\n-x\r\n");
+    EXPECT_EQ(readBytes(dotfiles / modFoldersFileName), "//Modortner\r\n@ACE\r\n");
+    EXPECT_EQ(danglingLinksMessage(settings), "");
+    auto again = loadSettings(settings);
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.value, loaded.value);
 }
 
 // --- game path ---------------------------------------------------------------

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace launcher {
@@ -255,6 +261,55 @@ TEST_F(FakeHome, NothingIsOfferedWithoutTheGameOrWithoutSteam) {
 
     installSteam(".local/share/Steam", disk(), true);
     EXPECT_EQ(steamStartCommand(findSteamLibraries(home()), "", ""), "") << "no Steam program";
+}
+
+TEST_F(FakeHome, TheOlderFormCountsSteamsOwnFolderAsTheFirstLibrary) {
+    const std::string own = home() + "/.local/share/Steam";
+    writeBytes(own + "/steamapps/libraryfolders.vdf",
+               "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1600000000\"\n\t\"1\"\t\t\"" +
+                   quoted(disk()) + "\"\n}\n");
+    writeBytes(own + "/steamapps/appmanifest_107410.acf",
+               "\"AppState\"\n{\n\t\"installdir\"\t\t\"Arma 3\"\n}\n");
+    const auto libraries = findSteamLibraries(home());
+    ASSERT_EQ(libraries.size(), 2u);
+    EXPECT_EQ(libraries[0].path, own);
+    EXPECT_EQ(libraries[0].armaFolder, own + "/steamapps/common/Arma 3");
+    EXPECT_EQ(libraries[1].path, disk());
+
+    EXPECT_TRUE(isOlderLibraryFoldersForm("\"LibraryFolders\" { }"));
+    EXPECT_FALSE(isOlderLibraryFoldersForm(kLibraryFolders));
+    EXPECT_FALSE(isOlderLibraryFoldersForm("Hallo Welt"));
+}
+
+// A manifest of 2 GiB (a sparse file: cheap to make) is refused by its size,
+// at once and without taking its size in memory.
+TEST(ReadTextFile, AnOversizedFileIsRefusedBeforeItIsRead) {
+    TempFolder folder;
+    const auto file = folder / "appmanifest_107410.acf";
+    writeBytes(file, "\"AppState\" { \"installdir\" \"Arma 3\" }\n");
+    std::filesystem::resize_file(file, std::uintmax_t{2} << 30);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(readTextFile(file.string()), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+#ifndef _WIN32
+    // The peak memory of a process that reads it grows by far less than the file.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const bool refused = !readTextFile(file.string());
+        ::getrusage(RUSAGE_SELF, &after);
+        ::_exit(refused && after.ru_maxrss - before.ru_maxrss < 64 * 1024 ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
+    // Just over the limit as well, and just under it is read.
+    std::filesystem::resize_file(file, 4 * 1024 * 1024 + 1);
+    EXPECT_EQ(readTextFile(file.string()), std::nullopt);
+    std::filesystem::resize_file(file, 4 * 1024 * 1024);
+    EXPECT_NE(readTextFile(file.string()), std::nullopt);
 }
 
 TEST(ReadTextFile, ReadsWholeFilesAndNothingForMissingOnesOrFolders) {

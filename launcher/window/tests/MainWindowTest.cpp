@@ -18,6 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -499,6 +502,82 @@ TEST_F(MainWindowTest, ArmAStartenStartsTheGameWithTheTickedEntriesAndClosesEver
 
 namespace {
 
+// Settings files the player write-protected on purpose, and a game that only
+// records how it was started.
+class WriteProtectedStart : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder.write("Pfad.log", "/spiele/arma.exe\r\n");
+        for (const char* name :
+             {"settingsarma.log", "settingsarmalog.log", "settingsmod.log", "settingsmodlog.log"})
+            std::filesystem::permissions(folder.file(name),
+                                         std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        names = folderEntries();
+    }
+    MainWindow& openRecording() {
+        open();
+        window->setProgramStart([this](const std::string& commandLine, int) {
+            started.push_back(commandLine);
+            return launcher::Status{};
+        });
+        return *window;
+    }
+    std::string folderEntries() const {
+        std::string joined;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            joined += entry.path().filename().string() + "/";
+        return joined;
+    }
+    std::vector<std::string> started;
+    std::string names;
+};
+
+} // namespace
+
+TEST_F(WriteProtectedStart, ListsAsLoadedStartTheGameWithoutWritingAnything) {
+    openRecording();
+    click("Command1");
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(started,
+              std::vector<std::string>{"/spiele/arma.exe -nosplash -world=empty -mod=@CBA"});
+    EXPECT_FALSE(window->isVisible());
+    expectFilesUnchanged();
+    EXPECT_EQ(folderEntries(), names);
+}
+
+TEST_F(WriteProtectedStart, ChangedListsThatCannotBeSavedAskAndStartOnlyOnJa) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Ja" : "Nein");
+        desktop.messages.clear();
+        desktop.answer = [yes](const platform::ShownMessage&) { return yes; };
+        openRecording();
+        clickCheckBox("List2", 0); // @ACE ticked as well
+        click("Command1");
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].style, platform::kMessageQuestion);
+        EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("schreibgeschützt")))
+            << desktop.messages[0].text.toStdString();
+        EXPECT_TRUE(desktop.messages[0].text.contains("trotzdem"));
+        if (yes) {
+            EXPECT_EQ(started, std::vector<std::string>{
+                                   "/spiele/arma.exe -nosplash -world=empty -mod=@ACE -mod=@CBA"});
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            EXPECT_TRUE(started.empty());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(ticks(list("List2")), std::vector<bool>({true, true}));
+        }
+        expectFilesUnchanged();
+        EXPECT_EQ(folderEntries(), names);
+    }
+}
+
+namespace {
+
 struct StartFailure {
     const char* name;
     const char* pathFile; // content of Pfad.log; nullptr for none
@@ -555,7 +634,10 @@ TEST_F(MainWindowTest, AFailedSaveIsReportedAndNeverFollowedByAnExit) {
         EXPECT_TRUE(window->isVisible());
         ASSERT_EQ(desktop.messages.size(), 1u);
         EXPECT_EQ(desktop.messages[0].title, "Fehler");
-        EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
+        // "ArmA starten" asks whether to start anyway; unanswered it is "Nein".
+        EXPECT_EQ(desktop.messages[0].style, std::string_view(name) == "ArmA starten"
+                                                 ? platform::kMessageQuestion
+                                                 : platform::kMessageError);
         EXPECT_TRUE(desktop.messages[0].text.contains("settingsmod.log"))
             << desktop.messages[0].text.toStdString();
         EXPECT_EQ(texts(list("List1")).last(), "-neu");
@@ -690,9 +772,40 @@ TEST_F(ModFolderSearch, AFullListTakesNoMoreAndNamesWhatItLeftOut) {
     EXPECT_EQ(texts(list("List2")).mid(997), QStringList({"@ACE", "@Neu"}));
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
-    EXPECT_TRUE(desktop.messages[0].text.endsWith("999 Einträge. Diese Namen wurden nicht "
+    EXPECT_TRUE(desktop.messages[0].text.endsWith("999 Einträge. Diese 2 Namen wurden nicht "
                                                   "aufgenommen:\naddons\nreadme"))
         << desktop.messages[0].text.toStdString();
+}
+
+TEST_F(ModFolderSearch, ThousandsOfNamesLeftOutGiveABoxWithinTheScreen) {
+    for (int i = 0; i < 5001; ++i)
+        ASSERT_TRUE(QDir(game).mkdir(QStringLiteral("@m%1").arg(i, 4, 10, QChar(u'0'))));
+    open();
+    answer = game;
+    platform::setMessageHandler({}); // the real box, closed from a timer
+    int boxHeight = -1;
+    QString shown, details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxHeight = box->frameGeometry().height();
+        shown = box->text();
+        details = box->detailedText();
+        box->accept();
+    });
+    click("Command8");
+    EXPECT_EQ(count(list("List2")), 999);
+    const QScreen* screen = window->screen();
+    EXPECT_GT(boxHeight, 0);
+    EXPECT_LE(boxHeight, screen->availableGeometry().height());
+    // Besides "@ACE" and "@CBA" the list took 997 of the 5,004 new names.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Diese 4007 Namen"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("weitere Zeilen"))) << shown.toStdString();
+    // The details hold every name left out, one a line, below the first line.
+    const QStringList detailLines = details.split(u'\n');
+    EXPECT_EQ(detailLines.size(), 1 + 4007);
+    EXPECT_TRUE(detailLines.contains(QStringLiteral("@m5000")));
+    EXPECT_TRUE(detailLines.contains(QStringLiteral("readme")));
 }
 
 TEST_F(MainWindowTest, EntriesNoStartCanPassOnAreNamedWhenTheWindowOpens) {
@@ -703,6 +816,44 @@ TEST_F(MainWindowTest, EntriesNoStartCanPassOnAreNamedWhenTheWindowOpens) {
     EXPECT_EQ(desktop.messages[0].title, "Fehler");
     EXPECT_TRUE(desktop.messages[0].text.contains(QString::fromUtf8("\u201E-a<NUL>b\u201C")))
         << desktop.messages[0].text.toStdString();
+}
+
+TEST_F(MainWindowTest, AStrayCrShowsAsThePilcrowAndTheEntryKeepsItsTick) {
+    const std::string parameters = "//ArmA Parameter\r\n-nosplash\r\r\n-a\rb\r\n-x\r\n";
+    const std::string marks = "//ArmA parameterlog\r\n0\r\n1\r\n1\r\n";
+    folder.write("settingsarma.log", parameters);
+    folder.write("settingsarmalog.log", marks);
+    open();
+    const CheckBoxList* view = list("List1");
+    ASSERT_EQ(count(view), 3);
+    EXPECT_EQ(view->text(0), QString::fromUtf8("-nosplash\u00B6"));
+    EXPECT_EQ(view->text(1), QString::fromUtf8("-a\u00B6b"));
+    EXPECT_EQ(ticks(view), std::vector<bool>({false, true, true}));
+    action("save")->trigger();
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(folder.read("settingsarma.log"), parameters);
+    EXPECT_EQ(folder.read("settingsarmalog.log"), marks);
+}
+
+TEST_F(MainWindowTest, ADanglingLinkIsNamedAtLoadAndNothingIsWrittenThroughItByAStart) {
+    std::filesystem::remove(folder.file("settingsmod.log"));
+    std::error_code ec;
+    std::filesystem::create_symlink(folder.file("fort") / "mods.log", folder.file("settingsmod.log"),
+                                    ec);
+    if (ec)
+        GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    folder.write("Pfad.log", "/spiele/arma.exe\r\n");
+    open();
+    window->setProgramStart([](const std::string&, int) { return launcher::Status{}; });
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Fehler");
+    EXPECT_TRUE(desktop.messages[0].text.contains("settingsmod.log"));
+    EXPECT_TRUE(desktop.messages[0].text.contains("mods.log"));
+    EXPECT_EQ(count(list("List2")), 0);
+    click("Command1");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("settingsmod.log")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("fort")));
 }
 
 TEST_F(MainWindowTest, HelpShowsFiveLinesTitledHilfe) {

@@ -9,6 +9,7 @@
 #include "platform/system/SystemError.h"
 
 #include "PosixSupport.h"
+#include "ReplaceSteps.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +370,128 @@ TEST_F(ReplaceSet, AFileHeldOpenWithoutSharingIsNamedAndChangesNothing) {
     EXPECT_EQ(germanReason(read), "Die Datei wird von einem anderen Programm verwendet");
     expectUnchanged();
 #endif
+}
+
+// --- replacing a set when the process dies ----------------------------------
+
+struct DeathCase {
+    const char* name;
+    testing::Death how;
+    bool nextRunWrites; // the next run replaces again, rather than only finishing
+    friend void PrintTo(const DeathCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ReplaceSetDying : public ReplaceSet, public ::testing::WithParamInterface<DeathCase> {};
+
+// Whatever step the process dies at, the next run finds the old set or the
+// new one complete, and no file of the replacement beside them.
+TEST_P(ReplaceSetDying, TheNextRunFindsTheOldOrTheNewSetWhole) {
+    if (GetParam().how == testing::Death::Exit)
+        POSIX_ONLY("fork");
+    const std::vector<FileReplacement> files = set();
+    unsigned step = 1;
+    std::vector<std::string> outcomes;
+    for (; step < 20; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (std::size_t i = 0; i < 3; ++i)
+            writeBytes(target(i), old[i]);
+        if (!testing::dieAtStep(step, GetParam().how, [&] { (void)replaceFiles(files); }))
+            break;
+        if (GetParam().nextRunWrites)
+            ASSERT_TRUE(replaceFile(folder / "other", "x").ok());
+        else
+            ASSERT_FALSE(finishReplacements(folder.path()).failed());
+        const bool renewed = readBytes(target(0)) == files[0].bytes;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(readBytes(target(i)), renewed ? std::string(files[i].bytes) : old[i]) << i;
+        EXPECT_EQ(folderNames(folder.path()),
+                  GetParam().nextRunWrites ? "file0/file1/file2/other" : "file0/file1/file2");
+        outcomes.push_back(renewed ? "neu" : "alt");
+        fs::remove(folder / "other");
+    }
+    // Three files written, the record, three renames, the folders flushed.
+    EXPECT_EQ(step, 9u);
+    // Before the record the old set stays, from the record on the new one comes.
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"alt", "alt", "alt", "neu", "neu", "neu", "neu",
+                                                  "neu"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReplaceSetDying,
+    ::testing::Values(DeathCase{"AbandonedThenFinished", testing::Death::Abandon, false},
+                      DeathCase{"AbandonedThenWrittenAgain", testing::Death::Abandon, true},
+                      DeathCase{"ProcessEndsThenFinished", testing::Death::Exit, false},
+                      DeathCase{"ProcessEndsThenWrittenAgain", testing::Death::Exit, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplaceSet, ASingleFileLeftHalfWayLeavesNothingAfterTheNextWrite) {
+    ASSERT_TRUE(testing::dieAtStep(1, testing::Death::Abandon,
+                                   [&] { (void)replaceFile(target(0), "neu"); }));
+    EXPECT_EQ(readBytes(target(0)), old[0]);
+    EXPECT_NE(folderNames(folder.path()), "file0/file1/file2");
+    ASSERT_TRUE(replaceFile(folder / "other", "x").ok());
+    expectUnchanged("file0/file1/file2/other");
+}
+
+// Records the next run may find: a torn one, one whose new files never all
+// reached the drive, and files of the pattern without any record.
+TEST_F(ReplaceSet, ARecordThatWasNeverCompleteIsDroppedWithItsFiles) {
+    const std::string prefix(replaceTemporaryPrefix);
+    const auto field = [](const fs::path& path) {
+        const std::string utf8 = utf8FromPath(fs::absolute(path));
+        return std::to_string(utf8.size()) + ":" + utf8 + "\n";
+    };
+    const std::vector<std::pair<const char*, std::string>> records = {
+        {"Torn", "replace-record 1\n" + field(folder / (prefix + "1.1"))},
+        {"Foreign", "irgendwas"},
+        // The second new file is gone and its target does not hold it: the
+        // renames never started.
+        {"NewFileMissing", "replace-record 1\n" + field(folder / (prefix + "1.1")) +
+                               field(target(0)) + "3 1\n" + field(folder / (prefix + "1.2")) +
+                               field(target(1)) + "3 2\nend\n"},
+        {"NoRecord", ""},
+    };
+    for (const auto& [name, record] : records) {
+        SCOPED_TRACE(name);
+        writeBytes(folder / (prefix + "1.1"), "neu");
+        if (!record.empty())
+            writeBytes(folder / std::string(replaceRecordName), record);
+        ASSERT_FALSE(finishReplacements(folder.path()).failed());
+        expectUnchanged();
+    }
+}
+
+// --- replacing through symbolic links ---------------------------------------
+
+TEST(ReplaceLinks, ALinkStaysAndTheFileItLeadsToIsReplacedInItsOwnFolder) {
+    TempFolder folder;
+    fs::create_directories(folder / "dotfiles");
+    writeBytes(folder / "dotfiles" / "real", "alt");
+    std::error_code ec;
+    fs::create_symlink(fs::path("..") / "dotfiles" / "real", folder / "settings" / "link", ec);
+    if (ec) {
+        fs::create_directories(folder / "settings");
+        fs::create_symlink(fs::path("..") / "dotfiles" / "real", folder / "settings" / "link", ec);
+    }
+    if (ec)
+        GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    // A dangling one is written through as well, making the file it names.
+    fs::create_symlink(fs::path("..") / "dotfiles" / "new", folder / "settings" / "dangling");
+    writeBytes(folder / "settings" / "plain", "alt");
+
+    const std::vector<FileReplacement> files = {{folder / "settings" / "link", "neu 1"},
+                                                {folder / "settings" / "dangling", "neu 2"},
+                                                {folder / "settings" / "plain", "neu 3"}};
+    const ReplaceResult result = replaceFiles(files);
+    ASSERT_TRUE(result.ok()) << germanReason(result);
+    EXPECT_TRUE(fs::is_symlink(folder / "settings" / "link"));
+    EXPECT_TRUE(fs::is_symlink(folder / "settings" / "dangling"));
+    EXPECT_EQ(readBytes(folder / "dotfiles" / "real"), "neu 1");
+    EXPECT_EQ(readBytes(folder / "dotfiles" / "new"), "neu 2");
+    EXPECT_EQ(readBytes(folder / "settings" / "plain"), "neu 3");
+    EXPECT_EQ(folderNames(folder / "dotfiles"), "new/real");
+    EXPECT_EQ(folderNames(folder / "settings"), "dangling/link/plain");
+    EXPECT_EQ(replacedFile(folder / "settings" / "plain"), folder / "settings" / "plain");
 }
 
 TEST(CreateFolders, MakesEveryMissingFolderAndAcceptsAnExistingOne) {

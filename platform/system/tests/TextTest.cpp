@@ -142,6 +142,31 @@ TEST(SplitLines, CrLfLfAndALoneCrEachEndALine) {
     }
 }
 
+TEST(SplitEntryLines, ACrBelongsToItsLineWhereTheBytesHoldAnLf) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"nothing", "", {}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"stray CR before CR LF", "-nosplash\r\r\n-x\r\n", {"-nosplash\r", "-x"}},
+        {"stray CR inside, LF ends", "a\rb\nc\n", {"a\rb", "c"}},
+        {"stray CR in the last line without end", "a\r\nb\r", {"a", "b\r"}},
+        {"LF CR", "a\n\rb", {"a", "\rb"}},
+        {"only lone CRs: split at each", "h\ra\rb\r", {"h", "a", "b"}},
+        {"empty lines", "\r\n\n\r\n", {"", "", ""}},
+        {"NUL and high bytes stay", std::string("a\0\x81\r\n", 5), {std::string("a\0\x81", 3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string_view> got = splitEntryLines(c.bytes);
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << escaped(c.bytes);
+    }
+}
+
 TEST(Paths, Utf8NamesNameTheSameFile) {
     testing::TempFolder folder;
     const std::string name = "@Größe Ωmega";

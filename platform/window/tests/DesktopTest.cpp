@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -129,6 +131,72 @@ TEST(Desktop, RealMessageBoxShowsTheErrorIconForStyle16) {
     EXPECT_EQ(shownFormat, Qt::PlainText);
     // In the face of the controls, not the system's default.
     EXPECT_EQ(textFace, QFontInfo(platform::sansSerif()).family());
+}
+
+// Texts of any length give a box within the screen; what does not fit is in
+// the scrollable details, whole.
+TEST(Desktop, ALongTextKeepsTheBoxWithinTheScreen) {
+    QStringList names;
+    for (int i = 0; i < 5001; ++i)
+        names << QStringLiteral("@Mod%1").arg(i);
+    const std::vector<std::pair<const char*, QString>> texts = {
+        {"5001 lines", QStringLiteral("Nicht aufgenommen:\n") + names.join(u'\n')},
+        {"one long line", names.join(u' ')},
+        {"short", QStringLiteral("kurz\nund gut")},
+    };
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        int height = -1;
+        QString shown, details;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            height = box->frameGeometry().height();
+            shown = box->text();
+            details = box->detailedText();
+            box->accept();
+        });
+        platform::messageBox(nullptr, text, QStringLiteral("Fehler"), platform::kMessageError);
+        EXPECT_GT(height, 0);
+        EXPECT_LE(height, QGuiApplication::primaryScreen()->availableGeometry().height());
+        if (text.size() < platform::kShownMessageChars) {
+            EXPECT_EQ(shown, text);
+            EXPECT_TRUE(details.isEmpty());
+        } else {
+            EXPECT_EQ(details, text);
+            EXPECT_LE(shown.count(u'\n'), platform::kShownMessageLines + 2);
+        }
+    }
+}
+
+TEST(Desktop, AQuestionOffersJaAndNeinWithNeinPreselected) {
+    const std::vector<std::pair<const char*, bool>> ways = {{"Nein", false}, {"Escape", false},
+                                                            {"Ja", true}};
+    for (const auto& [way, expected] : ways) {
+        SCOPED_TRACE(way);
+        QString preselected;
+        QTimer::singleShot(0, [&, way = std::string(way)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            preselected = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (way == "Escape") {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == QString::fromStdString("&" + way))
+                    button->click();
+        });
+        EXPECT_EQ(platform::askYesNo(nullptr, QStringLiteral("Trotzdem?"), QStringLiteral("Fehler")),
+                  expected);
+        EXPECT_EQ(preselected, QStringLiteral("&Nein"));
+    }
+    platform::DesktopRecorder recorder;
+    EXPECT_FALSE(platform::askYesNo(nullptr, QStringLiteral("Frage"), QStringLiteral("Fehler")));
+    recorder.answer = [](const platform::ShownMessage&) { return true; };
+    EXPECT_TRUE(platform::askYesNo(nullptr, QStringLiteral("Frage"), QStringLiteral("Fehler")));
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].style, platform::kMessageQuestion);
 }
 
 TEST(Desktop, HourglassIsOneStateForTheWholeProgram) {
