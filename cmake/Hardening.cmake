@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hardened release builds: on Debian the flags dpkg-buildflags gives a package
 # with every hardening feature (fortified functions, stack protector, full
 # RELRO with immediate binding); for Windows the mingw-w64 equivalents (stack

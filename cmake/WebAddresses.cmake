@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every web address the programs open or the package names, and the package's
 # maintainer: build settings a distributor sets, all here and nowhere else.
 # Left empty, no address is named anywhere: the programs' help and web menu

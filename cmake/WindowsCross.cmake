@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Settings of the Windows cross build, included by the top-level CMakeLists.
 
 # GoogleTest built from Debian's source (package googletest) with the same

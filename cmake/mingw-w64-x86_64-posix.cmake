@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CMake toolchain: Debian's mingw-w64 (posix threads) building x86_64 Windows
 # programs: the Windows build of tools/test-windows, and Qt for Windows built
 # from source by tools/windows-qt.

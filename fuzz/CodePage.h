@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the C library's iconv makes of Windows-1252: the yardstick for the
 // programs' own conversions. It leaves the five bytes 0x81, 0x8D, 0x8F,

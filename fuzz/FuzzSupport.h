@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers shared by the fuzz targets: a property check that stops the
 // run, a scratch folder per process, and splitting one input into parts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A builder record from fuzz input, one field per line (LF) in the order of
 // the window's tabs, so that a seed is a readable list of what the user

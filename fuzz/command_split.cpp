@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting the command line of a game start into the program and its
 // arguments. Input: pieces separated by NUL bytes: the command line, then the
 // names that exist as files. Where the program ends is worked out here by a

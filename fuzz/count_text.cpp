@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts as the user types them, and counts the builder computes. Input: a
 // count text. It must read exactly when it is a decimal number (spaces
 // around, a sign, digits, a fraction after "." or ","), to the value the C

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description.ext composer and writer with fuzzed inputs (see
 // MissionInput.h). The text must be refused exactly when an input it writes
 // cannot go into the file; otherwise it ends every line in CR LF and nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading description.ext from any bytes. The reader never fails, and:
 // - a file it takes for one this program wrote composes back to exactly the
 //   bytes it was read from;

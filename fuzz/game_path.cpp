@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game path file, as bytes from a file. The path it must give is worked
 // out here from the bytes alone: everything before the first CR or LF.
 // That path must be read exactly (converted by iconv for the comparison, not

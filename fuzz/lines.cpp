@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line splitters every file reader goes through. Input: file contents.
 // The lines each must give are worked out here by a few lines of this
 // target's own, and compared whole:

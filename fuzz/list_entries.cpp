@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding entries to a list and removing them, the way the user and the mod
 // folder search change the launcher's lists. The list a series of changes
 // must leave, and what each change answers, are worked out here by a few

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ammunition matcher with fuzzed counts and player numbers (see
 // MissionInput.h). Every rule of the table is worked out here on its own:
 // the sum of its weapon rows in 16 bits, capped by maxPlayers, times the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name of a Workshop item from its meta.cpp or mod.cpp. The first byte
 // chooses:
 // - even: the rest is any file. A name read from it is tidy (UTF-8 on one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mod folder search: which listed names become entries, and the order in
 // which the system's listing hands them over. Input: names separated by NUL
 // bytes.

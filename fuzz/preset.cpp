@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presets of the official launcher. The first byte chooses:
 // - even: the rest is a page as anyone might write it. Whatever it holds,
 //   the reader ends, and a preset it reads is tidy and reads back the same

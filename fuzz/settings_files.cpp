@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's four list files, as bytes from a file. The lists a load must
 // give are worked out here from the bytes alone, by a few lines of this
 // target's own: where the bytes hold an LF, LF and CR LF end a line and any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows-style argument splitter. Input: a list of arguments separated
 // by NUL bytes. Each is quoted the way a Windows program expects to receive
 // it; splitting the quoted line must give the list back. The raw input is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's command line from the two lists. Input, separated by NUL
 // bytes: the game path, then entries whose first byte says where they go
 // (bit 0: mod folder list, else parameter list) and whether they are marked

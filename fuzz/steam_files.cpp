@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steam's "libraryfolders.vdf" and "appmanifest_107410.acf", which Steam and
 // not the user writes. Two halves per input:
 // - the raw bytes as either file: the readers end on anything;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 to text: the foundation's conversion and the launcher's.
 // Input: bytes from a file. Every byte becomes one character, the one iconv
 // gives where the code page has one and the control character of the same

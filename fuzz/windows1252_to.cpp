@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to Windows-1252: the foundation's conversion and the launcher's. Input:
 // the text, meant as UTF-8 and often not. Each must agree with iconv on which
 // texts it takes and on their bytes, and converting the bytes back must give

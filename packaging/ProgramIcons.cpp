@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes both programs' icons as PNG files into a hicolor icon theme folder:
 //   program_icons FOLDER
 // gives FOLDER/<n>x<n>/apps/<menu entry name>.png for every size a desktop

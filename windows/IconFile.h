@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Windows icon file (.ico) holding one picture per size, each stored as
 // PNG, which Windows reads in icon files since Vista.

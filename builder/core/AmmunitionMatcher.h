@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Derives magazine counts from the weapon counts, capped by the mission's
 // maximum player count.

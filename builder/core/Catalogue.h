@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed lists of weapons and magazines whose numbers a mission can set,
 // with everything the window needs to lay out its "&Waffen" and "&Munition"

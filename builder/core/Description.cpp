@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "builder/core/Description.h"
 
 #include "builder/core/Catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's mission description file description.ext: its text, composed
 // from the builder's inputs and the catalogue, and writing it in one piece.

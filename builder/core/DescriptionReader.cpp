@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "builder/core/DescriptionReader.h"
 
 #include "builder/core/Catalogue.h"

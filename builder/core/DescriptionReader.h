@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a mission's description.ext back into the builder's inputs: files
 // this program wrote, and hand-written ones as far as they hold the keys the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the game keeps the user's missions: "missions" and "mpmissions" in
 // "Arma 3" below the Documents folder, and the same below each further

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The builder's whole input: one field per window input plus the mission type,
 // and the entries each drop-down offers. Values are kept as the text the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the numbers the builder computes with out of the texts the user
 // chose or typed, and writing computed counts back as text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the builder's core reports failures: as values carrying a German text
 // that the window shows as it stands. The core never throws past its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The questions vellmark asks: yes or no in a box of its own, and which
 // description.ext to open. Both can be answered by a test instead of the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label that reports a click of the left mouse button, for the labels of the
 // "&Respawn" tab that open their help boxes.

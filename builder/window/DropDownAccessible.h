@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader meets of the window's editable drop-downs. Qt names an
 // editable drop-down on Linux by the text in its edit field, so each of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window (object name "Form1"): six tabs holding every input of the mission
 // description, the menus, the help boxes and the buttons that run the core.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures the builder draws for itself: the splash window's map excerpt
 // and the program icon. Both are computed, so the program ships no image file.

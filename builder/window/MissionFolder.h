@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where vellmark writes description.ext: into the working folder. That is the
 // folder the program was started in, the folder named on its command line

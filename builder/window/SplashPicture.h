@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash screen's picture: the part of the map excerpt that its window
 // shows. It is drawn once, when the program is built (tools/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash screen (object name "Form0"): shown while the main window loads, then closed.
 

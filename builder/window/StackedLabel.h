@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label whose lines stand a fixed distance apart, so that each line can sit
 // beside one of a stack of drop-downs ("Min" / "Mittel" / "Max").

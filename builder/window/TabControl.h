@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tab control of the main window. Its tabs stand in rows of three across
 // its whole width, each row as tall as its captions need (about 20 to 24

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one web page the builder opens: the online help set when the program was
 // built (cmake/WebAddresses.cmake), otherwise the German help page that ships

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing the mission type shapes the main window for it: which inputs and
 // which write button show, the status texts, the background colour and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vellmark: writes a mission's description.ext. Starts with the splash screen,
 // which loads and then shows the main window.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The launcher's two lists with their marks, the rules every list obeys, and
 // the five small files in which they live between runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mod presets of ArmA 3's official launcher: an HTML page that names each mod
 // of a group's set, where it comes from ("Steam" with its Workshop address, or

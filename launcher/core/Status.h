@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the launcher core reports failures: as values carrying a German message
 // that the window can show as it is. The core never throws out of its

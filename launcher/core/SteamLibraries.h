@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where Steam keeps its game libraries, and whether ArmA 3 is in one of them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mods from the Steam Workshop: Steam keeps each ArmA 3 item it subscribed to
 // in "<library>/steamapps/workshop/content/107410/<item number>/", with the

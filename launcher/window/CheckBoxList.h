@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list box whose lines carry check boxes, showing one list of the
 // launcher's record. Besides the ticks it has at most one current line, the

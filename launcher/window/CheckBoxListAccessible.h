@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader sees of a CheckBoxList: a list whose children are its
 // lines, each a check-box item named by its whole text, checked when ticked,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One list of the launcher's record as an item model: the entries stay in the
 // record, a toggled tick is written straight back, and every change is

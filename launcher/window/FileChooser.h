@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing a file to open or a file name to save under, through the system's
 // file dialog. Every call goes through a replaceable handler so that tests can

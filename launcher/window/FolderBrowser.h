@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The launcher's one dialog for picking a folder or a file (Qt object
 // "Dateisuche"). The game path dialog searches the game executable with it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game path dialog (Qt object "Form2"). Shows the path of the game executable from the
 // game path file and stores an edited path on "OK". It does not block the main

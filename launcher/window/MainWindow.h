@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MainWindow: the launcher's main window. It shows the parameter list and the mod
 // folder list with their ticks, adds and removes entries, saves them, starts

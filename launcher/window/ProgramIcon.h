@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The launcher's program icon, drawn in code so the program ships no image
 // file: a start triangle in a sight on an olive tile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The makers' web pages that the launcher's menu "weitere Produkte" opens: the
 // addresses set when the program was built (cmake/WebAddresses.cmake), or else

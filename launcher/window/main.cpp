@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sarnhold: the game launcher.
 #include "MainWindow.h"
 #include "ProgramIcon.h"

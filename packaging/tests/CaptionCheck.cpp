@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens both programs' main windows (vellmark with each mission type) and
 // names every caption the fonts at hand would cut: a button whose longest
 // line is wider than the room its style gives the text, or a label narrower

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks a window to close as a window manager does when the user clicks its
 // close box: a WM_DELETE_WINDOW message of the WM_PROTOCOLS kind, which the
 // program answers like any close request of its user.

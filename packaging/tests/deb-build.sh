@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack into DEB_DIR (emptied first), as
 # `cmake --build build --target package` would, but outside the build folder's
 # own package output so that a test run leaves that alone.

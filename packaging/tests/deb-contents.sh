@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the package's control data and file list.
 #   deb-contents.sh DEB_DIR VERSION
 set -euo pipefail

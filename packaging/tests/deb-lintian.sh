@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's package checker with every tag it knows (-I --pedantic): no error,
 # no warning and no hardening tag of any level. The informational and
 # pedantic tags it still lists are shown in the log.

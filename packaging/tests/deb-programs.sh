@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unpacks the package into a scratch folder and starts both programs from
 # there: stripped binaries that answer on the command line, obey no test
 # switch, and open their main window on an X server, closed through the window

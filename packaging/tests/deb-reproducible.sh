@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package twice from the same build, a second apart and with
 # no SOURCE_DATE_EPOCH given, and expects the same bytes: no time of the build
 # and no order of the file system may leak into it.

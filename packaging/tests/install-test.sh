@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a scratch DESTDIR and checks what a desktop reads from it:
 # menu entries, AppStream data, icons at every size, man pages, programs.
 #   install-test.sh BUILD_DIR SCRATCH_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the package into a root that holds nothing but its hard
 # dependencies (Depends and Pre-Depends, followed to the end, each choice of
 # alternatives the first one this machine has) and starts both programs in it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # No web or mail address of a domain the project does not own, anywhere in the
 # sources or in what the build made of them: a stranger could register it and
 # receive the users' clicks and mail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a whole file, with every way it can turn out told apart: a file
 // that cannot be read must never look like an empty or a missing one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole file on Windows: CreateFileW and ReadFile, in binary, so
 // CR LF and the byte 0x1A arrive as they are.
 

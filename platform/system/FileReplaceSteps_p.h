@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's own steps of replacing files, for FileReplace.cpp, which runs
 // them in the same order on every system: check every target, write every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing files on Windows: each new content goes to a file beside its
 // target (CreateFileW, WriteFile, FlushFileBuffers), and only when all are
 // complete does each take its target's name (MoveFileExW with

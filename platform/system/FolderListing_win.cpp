@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names in a folder on Windows: FindFirstFileExW and FindNextFileW over
 // "folder\*", with hidden and system entries left out as Explorer does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths from and to the UTF-8 text the programs hold. A path is never made
 // from a plain std::string: on Windows that would read the text in the ANSI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a program on Windows: CreateProcessW with the command line as the
 // caller built it, so Windows separates the program from its arguments as
 // for any other start, and the initial window state through STARTUPINFOW.

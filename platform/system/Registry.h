@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a text value of the Windows registry, where other programs (Steam)
 // say where they are installed. Systems without a registry have no values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POSIX systems have no registry: no value is ever found.
 
 #include "platform/system/Registry.h"

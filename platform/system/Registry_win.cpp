@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a registry text value on Windows: RegGetValueW, which ends the text
 // with its NUL and expands a REG_EXPAND_SZ value.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Failures of the operating system's calls, and their reasons in German
 // whatever language the system itself speaks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows' error numbers (GetLastError()) in the kinds both systems share.
 
 #include "platform/system/SystemError.h"

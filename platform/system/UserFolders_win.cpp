@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the user's settings live on Windows: the roaming application data
 // folder (%APPDATA%), and the drive root of earlier versions.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/Windows1252.h"
 
 #include "platform/system/Utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows-1252 code page of every file the programs write, and its
 // conversion to and from the UTF-8 they hold in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The thin layer over Qt that both programs' windows share: captions in the
 // programs' own notation, pixel positions at 96 dots per inch, the fonts, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The German help page that ships with each program, and the choice between it
 // and a web address set when the program was built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() for the window benchmarks: one QApplication for the whole run, on the
 // offscreen platform unless the caller chose another.
 #include <QApplication>

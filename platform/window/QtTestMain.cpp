@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() for the window tests: one QApplication for the whole run, on the
 // offscreen platform unless the caller chose another, so tests need no display.
 // With KELVORAN_TEST_PROGRAM_PLATFORM set, on the window system the programs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows programs are built hardened: address space layout
 # randomisation with high entropy, no execution of data, and the stack
 # protector (which imports __stack_chk_fail).

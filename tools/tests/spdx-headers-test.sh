@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs tools/spdx-headers on a small tree of every file kind it knows: the
 # licence line lands where each kind wants it (after a shebang, an XML
 # declaration, a doctype or a man page's coding line), a second run changes

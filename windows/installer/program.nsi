@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 ; Installs one program for the current user only, without administrator
 ; rights, into %LOCALAPPDATA%\Programs\<Product>, with a Start menu entry and
 ; an entry in "Apps & Features". The uninstaller removes the program and its

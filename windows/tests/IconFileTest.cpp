@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .ico writer: a directory Windows can read, and each picture back whole.
 #include "windows/IconFile.h"
 

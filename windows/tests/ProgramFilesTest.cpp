@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both .exe files as Windows sees them: programs with windows of their own
 // (no console), their icon, version information for Explorer's "Details"
 // page and a manifest; read through Windows' own calls.

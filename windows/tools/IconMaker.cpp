@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a program's icon for Windows, all sizes in one .ico file, drawn by
 // the program's own icon code:
 //   windows_icon_maker vellmark|sarnhold FILE.ico

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composing, matching and writing description.ext, beside the plain cost of
 // putting the same bytes on disk (open, write, fsync, close). Files go to a
 // folder below the current directory, so both land on the same file system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading description.ext back into the form: every file the program writes
 // comes back as the same inputs and composes to the same bytes; hand-written
 // files give the keys the form knows and name what it leaves out.

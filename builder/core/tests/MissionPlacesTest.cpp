@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's mission folders: below a Documents folder, and below the
 // Documents of Proton's user in every Steam library.
 #include "builder/core/MissionPlaces.h"

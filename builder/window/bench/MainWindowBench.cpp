@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of loading the main window: with every drop-down filled in each of
 // the two ways Qt offers, beside the same window with empty drop-downs.
 #include "builder/core/MissionSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told of the window's inputs: every drop-down and
 // text box has a name of its own (never the value it shows), taken from the
 // label or heading beside it, and the labels are tied to their controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a mission's description.ext into the form, the offer to load one
 // found at start, and the question before a write would lose lines the form
 // cannot write again.

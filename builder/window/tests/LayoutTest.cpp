@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the controls stand: at their places measured from the tab control's
 // top left corner (as with one row of tabs), every one below the tabs and
 // inside its tab, none covering another, for each mission type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a user meets it: its start state, the record behind the
 // controls, writing the description file, matching ammunition, the help and
 // Info boxes, the menus, and how core errors reach the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where description.ext goes: the working folder, set by `vellmark FOLDER`
 // or chosen from the menu "Programm" with a folder dialog; the write buttons'
 // tooltips name the file they write.

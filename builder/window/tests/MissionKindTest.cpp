@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the mission type: what each type shows, its status texts, its
 // background colour and its player count presets.
 #include "builder/window/chooseMissionKind.h"

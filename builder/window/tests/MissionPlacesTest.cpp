@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder chooser lists the game's mission folders as places, below the
 // user's Documents and below Proton's Documents in a Steam library; started
 // in the home folder, the first write asks for the mission folder.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built vellmark with command lines it must refuse and checks that
 # each shows the "Fehler" window (closed again at once through
 # KELVORAN_CLOSE_WHEN_SHOWN) and ends with exit code 2, writing nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash window and the start-up sequence it runs.
 #include "builder/window/SplashScreen.h"
 

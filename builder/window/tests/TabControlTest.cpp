@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's tabs: two rows of three, as high as their captions need, across the whole
 // tab control; the row of the selected tab next to the page; selected by a
 // click, by Alt and the marked letter, by Ctrl+Tab and Ctrl+Shift+Tab and by

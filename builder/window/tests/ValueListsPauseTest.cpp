@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The utility modules: filling drop-downs and waiting with the windows alive.
 #include "builder/window/Pause.h"
 #include "builder/window/ValueLists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the builder's window tests: finding controls by name and
 // using them the way a user does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the screenshots of vellmark's windows: the splash, and each of the six
 // tabs with no mission type, singleplayer and multiplayer chosen. Meant to run
 // under Xvfb; writes PNG files into the folder given as its one argument.

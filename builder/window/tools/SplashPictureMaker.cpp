@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the splash screen's picture when the program is built and writes it
 // as a C++ source file with its pixels:
 //

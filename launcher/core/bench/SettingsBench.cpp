@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving full lists, each beside the bare file work it rests on:
 // reading the four files' bytes, and writing them with open, write, fsync, close.
 

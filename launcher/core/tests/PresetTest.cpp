@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presets of the game's official launcher: reading their pages, ticking their
 // mods, writing them back.
 

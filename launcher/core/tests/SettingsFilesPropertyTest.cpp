@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever the four list files hold, what loads saves back: load, save, load
 // gives the same lists, and a second save writes the same bytes. And a save
 // that cannot replace every file changes none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's lists, their rules, and the files they live in.
 
 #include "launcher/core/LauncherSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding Steam's libraries and ArmA 3 in them from Steam's own files.
 
 #include "launcher/core/SteamLibraries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Workshop items: recognising their folders, reading their names, finding them.
 
 #include "launcher/core/Workshop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the main window with 999 entries in each list, beside the same
 // window with empty lists in the same run. Ten entries, what the lists show
 // without scrolling, tell how much of the difference is painting what is in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check-box list on its own: whole lines only, long names readable, and
 // what a screen reader is told about its lines. Qt passes on no change events
 // without a screen reader, so whether one hears a tick is checked through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder browser: the seam the windows call through, and the real dialog
 // over a temporary folder tree.
 #include "launcher/window/FolderBrowser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game path dialog, driven through its real controls.
 #include "launcher/window/GamePathDialog.h"
 #include "WindowTestSupport.h"

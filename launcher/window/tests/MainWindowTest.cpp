@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher's main window, driven through its real controls on the
 // offscreen platform, over a temporary settings folder.
 #include "launcher/window/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window in every look a user may see it in: Fusion and the plain
 // Windows style everywhere, and on Windows the native Vista style from the
 // styles plugin shipped beside the program. Each look must show every line's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the launcher's window tests: a temporary settings folder with
 // the settings files written byte for byte, and reading them back.

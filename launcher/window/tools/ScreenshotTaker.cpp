@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the launcher's windows one after the other and saves a picture of
 // each, for looking at the layout:
 //   sarnhold_screenshots <picture folder> main-empty|main-filled|dialogs|workshop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and replacing files, folder listings, error reasons: run against
 // each system's implementation. Cases that need what only POSIX systems have
 // are marked POSIX_ONLY.

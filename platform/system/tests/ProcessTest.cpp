@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a program for real: a small recorder stands in for the game.
 
 #include "platform/system/ProcessStart.h"

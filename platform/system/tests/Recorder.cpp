@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the game: writes the arguments it received, one per line,
 // and on POSIX systems the descriptors it inherited beyond 0, 1 and 2 and
 // whether it leads a session of its own, to the file named by RECORDER_OUT.

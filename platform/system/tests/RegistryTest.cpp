@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading registry text values: on Windows from values the test writes
 // itself; elsewhere there is no registry and nothing is ever found.
 

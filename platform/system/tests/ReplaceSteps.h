@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stopping a replacement dead at one of its steps, for tests that show what
 // the next run finds after a crash or a power cut at that moment.

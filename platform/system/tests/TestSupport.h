@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Temporary folders and raw file access for the foundation's tests, written
 // for every system the foundation runs on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page, UTF-8, line splitting and paths: pure functions, the same on
 // every system.
 

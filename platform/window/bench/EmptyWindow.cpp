@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline of the start-up measurements: a Qt program that shows one
 // empty window and does nothing else.
 //   empty_qt_window [WIDTHxHEIGHT] [--textbox]

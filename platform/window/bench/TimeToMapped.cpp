@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and prints, in milliseconds, how long it took until its
 // first window appeared on the X server (the MapNotify of a top-level
 // window), then ends the program. tools/bench-startup runs it many times.

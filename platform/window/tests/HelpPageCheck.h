@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For the window tests: an address a help or web menu entry opened is the one
 // the build was given, or else a help page that exists, at a section it has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a program finds its help page, what address a help or web menu entry
 // opens, and the message when the page is missing.
 #include "platform/window/HelpPage.h"

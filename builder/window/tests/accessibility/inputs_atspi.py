@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader hears of vellmark's inputs, read through AT-SPI.
 
 Starts the real program on the X server of DISPLAY in a mission folder of its

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader sees of sarnhold's main window, read through AT-SPI.
 
 Starts the real program on the X server of DISPLAY with a settings folder of
