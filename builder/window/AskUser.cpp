@@ -4,8 +4,6 @@
 #include "platform/window/Desktop.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace vellmark::askUser {
 namespace {
@@ -26,16 +24,7 @@ bool yesNo(QWidget* owner, const QString& title, const QString& text) {
     if (yesNoHandler()) {
         return yesNoHandler()(owner, title, text);
     }
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
-    box.setObjectName(QStringLiteral("questionBox"));
-    box.setFont(platform::sansSerif());
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* yes = box.addButton(QString::fromUtf8("&Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QString::fromUtf8("&Nein"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return platform::askYesNo(owner, text, title);
 }
 
 QString descriptionFile(QWidget* owner, const QString& folder) {

@@ -21,7 +21,7 @@ for program in vellmark sarnhold; do
   # German first: the untranslated Name and Comment are the German ones.
   grep -q '^Comment=.*ArmA' "$desktop" || fail "$desktop: kein deutscher Comment"
   grep -q '^Comment\[en\]=' "$desktop" || fail "$desktop: kein englischer Comment"
-  grep -qx "Exec=$program" "$desktop" || fail "$desktop: Exec ist nicht $program"
+  grep -qE "^Exec=$program( %f)?\$" "$desktop" || fail "$desktop: Exec ist nicht $program"
   grep -qx "Icon=$id" "$desktop" || fail "$desktop: Icon ist nicht $id"
 
   appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" \

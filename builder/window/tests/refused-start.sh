@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts the built vellmark with command lines it must refuse, on an X server
+# of its own, and checks that each shows the "Fehler" window, ends with exit
+# code 2 once that window is closed as by the user's close box, says why on
+# standard error too, and writes nothing.
+#   refused-start.sh VELLMARK CLOSE_WINDOW WORK
+set -euo pipefail
+program="$1"
+close_window="$2"
+work="$3"
+fail() { echo "FEHLER: $*" >&2; exit 1; }
+rm -rf "$work"
+mkdir -p "$work/A" "$work/B" "$work/home"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb meldet keine Anzeige"
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+for _ in $(seq 1 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# expect_refused NAME ARGUMENT...
+expect_refused() {
+  local name="$1" status=0 window pid
+  shift
+  (cd "$work" && exec dbus-run-session -- "$program" "$@") >"$work/out" 2>"$work/err" &
+  pid=$!
+  window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Fehler$' | head -n 1)" || true
+  if [ -z "$window" ]; then
+    kill "$pid" 2>/dev/null || true
+    fail "$name: kein Fenster \"Fehler\": $(cat "$work/err")"
+  fi
+  "$close_window" "$window" || fail "$name: das Fenster \"Fehler\" lässt sich nicht schließen"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "$name: vellmark endet nicht, nachdem \"Fehler\" geschlossen wurde"
+  fi
+  wait "$pid" || status=$?
+  [ "$status" -eq 2 ] || fail "$name: Exit-Code $status statt 2"
+  grep -q "vellmark: " "$work/err" || fail "$name: nichts auf der Standardfehlerausgabe"
+}
+
+expect_refused TwoFolders A B
+expect_refused EmptyName ""
+expect_refused MissingFolder gibt-es-nicht
+
+written="$(find "$work" -name '*.ext' -print)"
+[ -z "$written" ] || fail "ein abgelehnter Start schrieb $written"
