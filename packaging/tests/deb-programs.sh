@@ -43,20 +43,10 @@ done
 # One real start each on an X server of its own: the program shows its main
 # window, which is then closed as by the user's close box, and the program
 # ends by itself with 0.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb: $(cat "$scratch/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb meldet keine Anzeige"
-export DISPLAY=":$(head -n 1 "$scratch/display")" QT_QPA_PLATFORM=xcb
-for _ in $(seq 1 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+trap 'kill "${XVFB_PID:-}" 2>/dev/null; wait "${XVFB_PID:-}" 2>/dev/null; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../../tools/xvfb-start.sh"
+start_xvfb "$scratch" -nolisten tcp || fail "kein X-Server"
+export QT_QPA_PLATFORM=xcb
 
 start() {
   local program="$1" title="$2" status=0 window

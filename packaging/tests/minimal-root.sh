@@ -91,19 +91,10 @@ grep -v "propagateSizeHints" "$scratch/captions"
 rm "$root/tmp/caption_check"
 
 # An X server outside the root that the programs reach through TCP.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -listen tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-number="$(head -n 1 "$scratch/display")"
-export DISPLAY=":$number"
-for _ in $(seq 1 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+trap 'kill "${XVFB_PID:-}" 2>/dev/null; wait "${XVFB_PID:-}" 2>/dev/null; rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../../tools/xvfb-start.sh"
+start_xvfb "$scratch" -listen tcp || fail "kein X-Server"
+number="$DISPLAY_NUMBER"
 
 start() {
   local program="$1" title="$2" status=0 window

@@ -5,31 +5,13 @@
 
 #include "platform/system/ProcessStart.h"
 
+#include "platform/system/WideText_win_p.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace platform {
-namespace {
-
-// UTF-8 to UTF-16; nothing when the text is not UTF-8 or holds a zero.
-bool wideFromUtf8(const std::string& utf8, std::wstring& wide) {
-    wide.clear();
-    if (utf8.empty())
-        return true;
-    if (utf8.find('\0') != std::string::npos)
-        return false;
-    const int size = static_cast<int>(utf8.size());
-    const int length =
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (length <= 0)
-        return false;
-    wide.resize(static_cast<std::size_t>(length));
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-    return true;
-}
-
-} // namespace
 
 ProcessStartResult startProcess(const ProcessStartRequest& request) {
     ProcessStartResult result;
