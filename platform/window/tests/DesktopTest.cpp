@@ -145,6 +145,9 @@ TEST(Desktop, ALongTextKeepsTheBoxWithinTheScreen) {
         {"one long line", names.join(u' ')},
         {"short", QStringLiteral("kurz\nund gut")},
     };
+    if (QFontInfo(platform::sansSerif()).family().isEmpty())
+        GTEST_SKIP() << "no fonts on the platform " << QGuiApplication::platformName().toStdString()
+                     << ": no text has a height there";
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);
         int height = -1;
