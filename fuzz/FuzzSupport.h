@@ -148,4 +148,20 @@ inline std::vector<std::string> parts(const std::uint8_t* data, std::size_t size
     return parts(data, size, std::string_view(&separator, 1), most);
 }
 
+// Words from raw bytes: each byte becomes a character of `alphabet`, blanks
+// single and never at either end; `whenEmpty` where nothing is left.
+inline std::string wordsFrom(std::string_view bytes, std::string_view alphabet,
+                             std::string_view whenEmpty) {
+    std::string words;
+    for (char c : bytes) {
+        const char mapped = alphabet[static_cast<unsigned char>(c) % alphabet.size()];
+        if (mapped == ' ' && (words.empty() || words.back() == ' '))
+            continue;
+        words += mapped;
+    }
+    while (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return words.empty() ? std::string(whenEmpty) : words;
+}
+
 } // namespace fuzz

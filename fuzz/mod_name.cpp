@@ -31,17 +31,7 @@ bool tidy(const std::string& text) {
 // A name from raw bytes: letters, digits, punctuation and quotes, single
 // blanks between words, none at either end; "N" when empty.
 std::string nameFrom(std::string_view bytes) {
-    static const char alphabet[] = "abcXYZ019 \"';={}/*_-.:[]";
-    std::string name;
-    for (char c : bytes) {
-        const char mapped = alphabet[static_cast<unsigned char>(c) % (sizeof alphabet - 1)];
-        if (mapped == ' ' && (name.empty() || name.back() == ' '))
-            continue;
-        name += mapped;
-    }
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name.empty() ? "N" : name;
+    return fuzz::wordsFrom(bytes, "abcXYZ019 \"';={}/*_-.:[]", "N");
 }
 
 // A config string: in quotes, a quote inside doubled.

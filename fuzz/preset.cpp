@@ -41,17 +41,7 @@ bool digits(const std::string& text) {
 // A name from raw bytes: letters, digits and the characters HTML escapes,
 // with single blanks between words, none at either end; "M" when empty.
 std::string nameFrom(std::string_view bytes) {
-    static const char alphabet[] = "abcXYZ019 &<>\"'#;=/._-()[]!";
-    std::string name;
-    for (char c : bytes) {
-        const char mapped = alphabet[static_cast<unsigned char>(c) % (sizeof alphabet - 1)];
-        if (mapped == ' ' && (name.empty() || name.back() == ' '))
-            continue;
-        name += mapped;
-    }
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name.empty() ? "M" : name;
+    return fuzz::wordsFrom(bytes, "abcXYZ019 &<>\"'#;=/._-()[]!", "M");
 }
 
 // Text escaped as a page may write it: named or numbered references.

@@ -29,3 +29,32 @@ start_xvfb() {
   echo "Xvfb antwortet nicht auf $DISPLAY" >&2
   return 1
 }
+
+# close_when_shown PID TITLE CLOSE_WINDOW
+#   Waits up to a minute for a visible window titled exactly TITLE, closes it
+#   as the user's close box does (CLOSE_WINDOW, the test tool that sends the
+#   window manager's close request), and waits up to ten seconds for process
+#   PID to end. Returns 1 with the reason on standard error when no such window
+#   shows, it cannot be closed or PID goes on (PID is then ended); the caller
+#   reads PID's exit code with wait.
+close_when_shown() {
+  local pid="$1" title="$2" close_window="$3" window
+  window="$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1)" || true
+  if [ -z "$window" ]; then
+    kill "$pid" 2>/dev/null || true
+    echo "kein Fenster \"$title\"" >&2
+    return 1
+  fi
+  if ! "$close_window" "$window"; then
+    kill "$pid" 2>/dev/null || true
+    echo "das Fenster \"$title\" lässt sich nicht schließen" >&2
+    return 1
+  fi
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  echo "das Programm endet nicht, nachdem \"$title\" geschlossen wurde" >&2
+  return 1
+}

@@ -49,25 +49,12 @@ start_xvfb "$scratch" -nolisten tcp || fail "kein X-Server"
 export QT_QPA_PLATFORM=xcb
 
 start() {
-  local program="$1" title="$2" status=0 window
+  local program="$1" title="$2" status=0
   # A session bus of its own, as a desktop session has one: without it D-Bus
   # would start one through the X server and keep its address in ~/.dbus.
   dbus-run-session -- "$bin/$program" >"$scratch/out" 2>&1 &
   local pid=$!
-  window="$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1)" || true
-  if [ -z "$window" ]; then
-    kill "$pid" 2>/dev/null || true
-    fail "$program zeigt \"$title\" nicht: $(cat "$scratch/out")"
-  fi
-  "$close_window" "$window" || fail "$program: Fenster $window lässt sich nicht schließen"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    fail "$program endet nicht, nachdem sein Fenster geschlossen wurde"
-  fi
+  close_when_shown "$pid" "$title" "$close_window" || fail "$program: $(cat "$scratch/out")"
   wait "$pid" || status=$?
   [ $status -eq 0 ] || fail "$program endet mit $status: $(cat "$scratch/out")"
 }

@@ -97,21 +97,11 @@ start_xvfb "$scratch" -listen tcp || fail "kein X-Server"
 number="$DISPLAY_NUMBER"
 
 start() {
-  local program="$1" title="$2" status=0 window
+  local program="$1" title="$2" status=0
   in_root DISPLAY="127.0.0.1:$number" QT_QPA_PLATFORM=xcb "/usr/bin/$program" \
     >"$scratch/out" 2>&1 &
   local pid=$!
-  window="$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1)" || true
-  if [ -z "$window" ]; then
-    kill "$pid" 2>/dev/null || true
-    fail "$program zeigt in der Wurzel \"$title\" nicht: $(cat "$scratch/out")"
-  fi
-  "$close_window" "$window" || fail "$program: Fenster $window lässt sich nicht schließen"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$program endet nicht"; }
+  close_when_shown "$pid" "$title" "$close_window" || fail "$program in der Wurzel: $(cat "$scratch/out")"
   wait "$pid" || status=$?
   [ $status -eq 0 ] || fail "$program endet in der Wurzel mit $status: $(cat "$scratch/out")"
 }

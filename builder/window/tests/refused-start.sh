@@ -21,24 +21,11 @@ export QT_QPA_PLATFORM=xcb
 
 # expect_refused NAME ARGUMENT...
 expect_refused() {
-  local name="$1" status=0 window pid
+  local name="$1" status=0 pid
   shift
   (cd "$work" && exec dbus-run-session -- "$program" "$@") >"$work/out" 2>"$work/err" &
   pid=$!
-  window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Fehler$' | head -n 1)" || true
-  if [ -z "$window" ]; then
-    kill "$pid" 2>/dev/null || true
-    fail "$name: kein Fenster \"Fehler\": $(cat "$work/err")"
-  fi
-  "$close_window" "$window" || fail "$name: das Fenster \"Fehler\" lässt sich nicht schließen"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    fail "$name: vellmark endet nicht, nachdem \"Fehler\" geschlossen wurde"
-  fi
+  close_when_shown "$pid" Fehler "$close_window" || fail "$name: $(cat "$work/err")"
   wait "$pid" || status=$?
   [ "$status" -eq 2 ] || fail "$name: Exit-Code $status statt 2"
   grep -q "vellmark: " "$work/err" || fail "$name: nichts auf der Standardfehlerausgabe"
