@@ -4,28 +4,15 @@
 #include "platform/system/FileRead.h"
 #include "platform/system/FolderListing.h"
 #include "platform/system/Paths.h"
+#include "platform/system/SteamFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 namespace builder {
 namespace {
 
 constexpr std::string_view kArmaAppId = "107410";
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool isNumber(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) != 0;
-    });
-}
 
 // A listing that worked tells that the folder exists.
 bool folderExists(const std::filesystem::path& folder) {
@@ -40,58 +27,6 @@ std::vector<std::string> sortedNames(const std::filesystem::path& folder) {
 
 } // namespace
 
-std::vector<std::string> parseSteamLibraryPaths(std::string_view vdf) {
-    // The file is a tree of quoted keys with quoted values or blocks in
-    // braces; only the quoted texts and the opening braces matter here.
-    struct Token {
-        std::string text;
-        bool quoted;
-    };
-    std::vector<Token> tokens;
-    for (std::size_t i = 0; i < vdf.size();) {
-        const char c = vdf[i];
-        if (c == '"') {
-            std::string text;
-            ++i;
-            while (i < vdf.size() && vdf[i] != '"') {
-                if (vdf[i] == '\\' && i + 1 < vdf.size())
-                    ++i;
-                text += vdf[i++];
-            }
-            ++i;
-            tokens.push_back({std::move(text), true});
-        } else if (c == '{' || c == '}') {
-            tokens.push_back({std::string(1, c), false});
-            ++i;
-        } else if (c == '/' && i + 1 < vdf.size() && vdf[i + 1] == '/') {
-            while (i < vdf.size() && vdf[i] != '\n')
-                ++i;
-        } else {
-            ++i;
-        }
-    }
-    // Keys and values alternate; a key followed by a brace opens a block.
-    // "path" is read in a library's block, a numbered value (the older form)
-    // directly in the outer block.
-    std::vector<std::string> paths;
-    int depth = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& key = tokens[i];
-        if (!key.quoted) {
-            depth += key.text == "{" ? 1 : -1;
-            continue;
-        }
-        if (i + 1 >= tokens.size() || !tokens[i + 1].quoted)
-            continue; // a block's name: the brace follows
-        const std::string& value = tokens[++i].text;
-        if (value.empty())
-            continue;
-        if ((depth == 2 && lower(key.text) == "path") || (depth == 1 && isNumber(key.text)))
-            paths.push_back(value);
-    }
-    return paths;
-}
-
 std::vector<std::filesystem::path> protonDocumentsFolders(const std::filesystem::path& home) {
     if (home.empty())
         return {};
@@ -105,9 +40,15 @@ std::vector<std::filesystem::path> protonDocumentsFolders(const std::filesystem:
             platform::readWholeFile(steam / "steamapps/libraryfolders.vdf", 1024 * 1024);
         if (vdf.state != platform::FileState::Read)
             continue;
-        for (const std::string& library : parseSteamLibraryPaths(vdf.bytes)) {
+        std::vector<std::filesystem::path> libraries;
+        // The older form of the file leaves out the Steam folder it lies in.
+        if (platform::isOlderLibraryFoldersForm(vdf.bytes))
+            libraries.push_back(steam);
+        for (const std::string& library : platform::parseLibraryFolders(vdf.bytes))
+            libraries.push_back(platform::pathFromUtf8(library));
+        for (const std::filesystem::path& library : libraries) {
             const std::filesystem::path folder =
-                platform::pathFromUtf8(library) / "steamapps/compatdata" /
+                library / "steamapps/compatdata" /
                 std::string(kArmaAppId) / "pfx/drive_c/users/steamuser/Documents";
             const std::filesystem::path normal = folder.lexically_normal();
             if (std::find(documents.begin(), documents.end(), normal) == documents.end() &&

@@ -13,11 +13,6 @@
 
 namespace builder {
 
-// The library folders a Steam "libraryfolders.vdf" names, in the file's
-// order: each "path" value, or in the file's older form each numbered value.
-// Backslash escapes are undone.
-std::vector<std::string> parseSteamLibraryPaths(std::string_view vdf);
-
 // The Documents folders of Proton's Windows user for the game, one for every
 // Steam library listed below `home` (Steam's usual folders and its Flatpak's),
 // each library once. Only prefixes that exist are given.

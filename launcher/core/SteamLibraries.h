@@ -8,6 +8,8 @@
 // from those files, never guessed. The parsers work on text; the files are
 // read through one replaceable function.
 
+#include "platform/system/SteamFiles.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,18 +29,10 @@ inline constexpr std::string_view steamFlatpakId = "com.valvesoftware.Steam";
 using TextFileReader = std::function<std::optional<std::string>(const std::string& path)>;
 std::optional<std::string> readTextFile(const std::string& path);
 
-// The library folders a "libraryfolders.vdf" names, in the file's order:
-// the "path" of each numbered block, or (in the file's older form) each
-// numbered value. Backslash escapes are undone.
-std::vector<std::string> parseLibraryFolders(std::string_view vdf);
-
-// Whether a "libraryfolders.vdf" is of the older form ("LibraryFolders" with
-// numbered values, or none), which leaves out Steam's own folder, the one
-// the file lies in: that folder is a library too.
-bool isOlderLibraryFoldersForm(std::string_view vdf);
-
-// The "installdir" of an app manifest; empty when it has none.
-std::string parseInstallDir(std::string_view acf);
+// Reading Steam's own files: the foundation's, for both programs.
+using platform::isOlderLibraryFoldersForm;
+using platform::parseInstallDir;
+using platform::parseLibraryFolders;
 
 // A folder of Steam's own, where its "steamapps/libraryfolders.vdf" lies.
 struct SteamFolder {

@@ -35,21 +35,6 @@ class FakeHome : public ::testing::Test {
     fs::path root;
 };
 
-TEST(SteamLibraryPaths, BothFormsOfTheFileWithEscapes) {
-    const std::string current = "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/a/.local/"
-                                "share/Steam\"\n\t\t\"label\"\t\t\"\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\""
-                                "107410\"\t\t\"123\"\n\t\t}\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"D:"
-                                "\\\\Steam Library\"\n\t}\n}\n";
-    EXPECT_EQ(parseSteamLibraryPaths(current),
-              (std::vector<std::string>{"/home/a/.local/share/Steam", "D:\\Steam Library"}));
-    const std::string older = "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1\"\n\t\"1\"\t\t"
-                              "\"/mnt/spiele\"\n}\n";
-    // "TimeNextStatsReport" is no library; its value "1" is no key either.
-    EXPECT_EQ(parseSteamLibraryPaths(older), (std::vector<std::string>{"/mnt/spiele"}));
-    EXPECT_TRUE(parseSteamLibraryPaths("").empty());
-    EXPECT_TRUE(parseSteamLibraryPaths("\"path\"").empty());
-}
-
 TEST_F(FakeHome, PlacesBelowDocumentsAndEveryProfileThatExist) {
     const fs::path documents = folder("Documents");
     folder("Documents/Arma 3/mpmissions/Angriff.Altis");
@@ -90,6 +75,19 @@ TEST_F(FakeHome, ProtonPrefixesOfEverySteamLibraryOnce) {
               (std::vector<fs::path>{libraryDocuments / "Arma 3/missions"}));
     EXPECT_TRUE(protonDocumentsFolders(root / "leer").empty());
     EXPECT_TRUE(protonDocumentsFolders({}).empty());
+}
+
+TEST_F(FakeHome, TheOlderFormOfTheLibraryListCountsSteamsOwnFolder) {
+    const fs::path home = folder("home");
+    const std::string prefix = "steamapps/compatdata/107410/pfx/drive_c/users/steamuser/Documents";
+    const fs::path ownDocuments = folder("home/.local/share/Steam/" + prefix);
+    const fs::path libraryDocuments = folder("spiele/" + prefix);
+    // This form names only the further libraries, never the folder it lies in.
+    file("home/.local/share/Steam/steamapps/libraryfolders.vdf",
+         "\"LibraryFolders\" { \"TimeNextStatsReport\" \"1\" \"1\" \"" +
+             (root / "spiele").generic_string() + "\" }");
+    EXPECT_EQ(protonDocumentsFolders(home),
+              (std::vector<fs::path>{ownDocuments, libraryDocuments}));
 }
 
 } // namespace
