@@ -28,6 +28,16 @@ using detail::quotedPath;
 bool appendLine(std::string& out, std::string_view utf8, bool keepCr = false) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // Most characters are plain ASCII, the same byte in both.
+        std::size_t plainEnd = pos;
+        while (plainEnd < utf8.size() && static_cast<unsigned char>(utf8[plainEnd]) < 0x80 &&
+               utf8[plainEnd] != '\n' && utf8[plainEnd] != '\r')
+            ++plainEnd;
+        if (plainEnd > pos) {
+            out.append(utf8, pos, plainEnd - pos);
+            pos = plainEnd;
+            continue;
+        }
         const std::optional<char32_t> cp = platform::decodeUtf8(utf8, pos);
         const std::optional<unsigned char> byte =
             cp && *cp != '\n' && (keepCr || *cp != '\r') ? platform::windows1252Byte(*cp)
@@ -66,6 +76,11 @@ std::vector<LauncherEntry> listFrom(std::vector<std::string>& texts,
 // naming the entry, on a text the files cannot hold.
 Status appendList(std::string& texts, std::string& marks, std::string_view textHeader,
                   std::string_view marksHeader, const std::vector<LauncherEntry>& list) {
+    std::size_t textBytes = textHeader.size() + 2;
+    for (const LauncherEntry& entry : list)
+        textBytes += entry.text.size() + 2;
+    texts.reserve(textBytes);
+    marks.reserve(marksHeader.size() + 2 + 3 * list.size());
     appendLine(texts, textHeader);
     appendLine(marks, marksHeader);
     for (const LauncherEntry& entry : list) {
@@ -81,14 +96,22 @@ Status appendList(std::string& texts, std::string& marks, std::string_view textH
 // Whether `file` already holds `list` as it would be written: the texts (for
 // a list file) or the marks (for a marks file) of every entry, and no more
 // lines; the header is not looked at, as when loading.
-bool holdsAlready(const std::filesystem::path& file, const std::vector<LauncherEntry>& list,
+bool holdsAlready(const platform::FileContent& content, const std::vector<LauncherEntry>& list,
                   bool marks) {
-    const Result<std::vector<std::string>> fields = readFields(file);
-    if (!fields.ok() || fields.value.size() != list.size() + 1)
+    if (content.state != platform::FileState::Read)
         return false;
+    const std::vector<std::string_view> lines = platform::splitEntryLines(content.bytes);
+    if (lines.size() != list.size() + 1)
+        return false;
+    // A line of plain ASCII reads as itself; only others need converting.
+    const auto sameText = [](std::string_view line, const std::string& text) {
+        const bool plain = std::all_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        });
+        return plain ? line == text : platform::fromWindows1252(line) == text;
+    };
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (marks ? setsMark(fields.value[i + 1]) != list[i].marked
-                  : fields.value[i + 1] != list[i].text)
+        if (marks ? setsMark(lines[i + 1]) != list[i].marked : !sameText(lines[i + 1], list[i].text))
             return false;
     return true;
 }
@@ -124,12 +147,11 @@ Status replaceAll(std::span<const platform::FileReplacement> files) {
 
 // A list file that exists but cannot be read holds entries nobody has seen
 // in this run: replacing it would lose them unseen, so it is left alone.
-Status refuseUnreadable(const std::filesystem::path& file) {
-    const platform::FileContent probed = platform::probeFile(file);
-    if (probed.state != platform::FileState::Unreadable)
+Status refuseUnreadable(const std::filesystem::path& file, const platform::FileContent& content) {
+    if (content.state != platform::FileState::Unreadable)
         return {};
     return {"Die Datei " + quotedPath(file) +
-            " kann nicht gelesen werden: " + platform::germanReason(probed) +
+            " kann nicht gelesen werden: " + platform::germanReason(content) +
             ". Damit ihr Inhalt nicht verloren geht, wird nicht gespeichert."};
 }
 
@@ -332,15 +354,18 @@ Status saveSettings(const std::filesystem::path& folder, const LauncherSettings&
         };
         const std::vector<LauncherEntry>* lists[] = {&settings.modFolders, &settings.modFolders,
                                                      &settings.parameters, &settings.parameters};
-        for (const platform::FileReplacement& file : files)
-            if (Status readable = refuseUnreadable(file.target); !readable.ok())
+        platform::FileContent current[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            current[i] = platform::readWholeFile(files[i].target);
+            if (Status readable = refuseUnreadable(files[i].target, current[i]); !readable.ok())
                 return readable;
+        }
         // A file that already says what it would be written with stays as it
         // is, byte for byte: its line ends, stray CRs and all. When nothing
         // changed, nothing is written, so a write-protected file is no hindrance.
         std::vector<platform::FileReplacement> changed;
         for (std::size_t i = 0; i < 4; ++i)
-            if (!holdsAlready(files[i].target, *lists[i], i % 2 == 1))
+            if (!holdsAlready(current[i], *lists[i], i % 2 == 1))
                 changed.push_back(files[i]);
         if (changed.empty())
             return {};

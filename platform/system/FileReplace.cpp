@@ -25,14 +25,34 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-// FNV-1a over the bytes: enough to tell a renamed new file from the old one.
-std::uint64_t checksum(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
+constexpr std::uint64_t fnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t fnvPrime = 1099511628211ull;
+
+// The checksum of records of the first form: FNV-1a over the bytes.
+std::uint64_t byteChecksum(std::string_view bytes) {
+    std::uint64_t hash = fnvOffset;
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
+        hash *= fnvPrime;
     }
     return hash;
+}
+
+// The checksum of records of the second form: the same steps over eight
+// bytes at a time, as little-endian words, each folding its high half back
+// in; the last bytes as in the first form. Enough to tell a complete new
+// file from a torn one or the old one, at an eighth of the steps.
+std::uint64_t wordChecksum(std::string_view bytes) {
+    std::uint64_t hash = fnvOffset;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            word |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+        hash = (hash ^ word) * fnvPrime;
+        hash ^= hash >> 32;
+    }
+    return hash ^ byteChecksum(bytes.substr(at));
 }
 
 // One line of the record: a new file, its target, the content's size and checksum.
@@ -41,9 +61,13 @@ struct RecordEntry {
     std::filesystem::path target;
     std::uint64_t size = 0;
     std::uint64_t sum = 0;
+    std::uint64_t (*checksum)(std::string_view) = wordChecksum;
 };
 
-constexpr std::string_view recordStart = "replace-record 1\n";
+// Records are written in the second form; one of the first form, left by an
+// earlier version, is still carried through.
+constexpr std::string_view recordStart = "replace-record 2\n";
+constexpr std::string_view firstFormStart = "replace-record 1\n";
 constexpr std::string_view recordEnd = "end\n";
 
 void appendField(std::string& out, const std::filesystem::path& path) {
@@ -88,12 +112,15 @@ bool readField(std::string_view& in, std::filesystem::path& path) {
 
 // The entries of a complete record; nothing for a torn or foreign one.
 std::optional<std::vector<RecordEntry>> parseRecord(std::string_view in) {
-    if (!in.starts_with(recordStart))
+    const bool firstForm = in.starts_with(firstFormStart);
+    if (!firstForm && !in.starts_with(recordStart))
         return std::nullopt;
     in.remove_prefix(recordStart.size());
     std::vector<RecordEntry> entries;
     while (in != recordEnd) {
         RecordEntry entry;
+        if (firstForm)
+            entry.checksum = byteChecksum;
         if (!readField(in, entry.temporary) || !readField(in, entry.target) ||
             !readNumber(in, ' ', entry.size) || !readNumber(in, '\n', entry.sum))
             return std::nullopt;
@@ -108,11 +135,11 @@ bool isThere(const std::filesystem::path& file) {
            !ec;
 }
 
-// Whether `target` holds exactly the content the record promised it.
-bool holds(const RecordEntry& entry) {
-    const FileContent content = readWholeFile(entry.target, entry.size);
+// Whether `file` holds exactly the content the record promised its target.
+bool holds(const std::filesystem::path& file, const RecordEntry& entry) {
+    const FileContent content = readWholeFile(file, entry.size);
     return content.state == FileState::Read && content.bytes.size() == entry.size &&
-           checksum(content.bytes) == entry.sum;
+           entry.checksum(content.bytes) == entry.sum;
 }
 
 SystemError flushFolders(const std::vector<std::filesystem::path>& files) {
@@ -127,11 +154,12 @@ SystemError flushFolders(const std::vector<std::filesystem::path>& files) {
 }
 
 // Carries a complete record through, or drops a set whose new files never all
-// reached the drive (then no rename has happened yet).
+// reached the drive whole (then no rename has happened yet: the renames start
+// only once every new file and the record are flushed).
 SystemError finishRecord(const std::filesystem::path& record, std::string_view bytes) {
     if (const std::optional<std::vector<RecordEntry>> entries = parseRecord(bytes)) {
         const bool committed = std::all_of(entries->begin(), entries->end(), [](const auto& e) {
-            return isThere(e.temporary) || holds(e);
+            return isThere(e.temporary) ? holds(e.temporary, e) : holds(e.target, e);
         });
         std::vector<std::filesystem::path> targets;
         for (const RecordEntry& entry : *entries) {
@@ -236,9 +264,11 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
 
         unsigned step = 0;
         std::vector<detail::PendingFile> pending(files.size());
+        detail::PendingFile record;
         const auto died = [&] {
             for (detail::PendingFile& file : pending)
                 file.abandon();
+            record.abandon();
             return failedReplace(ReplaceProblem::RenameFailed, 0, targets[0]);
         };
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -249,27 +279,35 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
                 return died();
         }
 
-        // The contents are on the drive. With the record beside them, the
-        // set is committed: from here on it ends replaced whole, by this
-        // process or by the next one that finds the record.
-        const std::filesystem::path record = recordFolder / replaceRecordName;
+        // The record goes to the drive together with the new files. Once all
+        // of them and their names are there, the set is committed: from then
+        // on it ends replaced whole, by this process or by the next one that
+        // finds the record, which checks every new file against it first.
+        const std::filesystem::path recordFile = recordFolder / replaceRecordName;
         const bool recorded = files.size() > 1;
+        std::vector<std::filesystem::path> written;
         if (recorded) {
             std::vector<RecordEntry> entries;
-            std::vector<std::filesystem::path> written{record};
-            for (std::size_t i = 0; i < files.size(); ++i) {
+            for (std::size_t i = 0; i < files.size(); ++i)
                 entries.push_back({std::filesystem::absolute(pending[i].temporary()),
                                    std::filesystem::absolute(targets[i]), files[i].bytes.size(),
-                                   checksum(files[i].bytes)});
-                written.push_back(pending[i].temporary());
-            }
-            SystemError error = detail::writeFlushed(record, recordBytes(entries));
+                                   wordChecksum(files[i].bytes)});
+            if (const SystemError error = record.writeAt(recordFile, recordBytes(entries));
+                error.failed())
+                return failedReplace(ReplaceProblem::WriteFailed, 0, recordFile, error);
+            written.push_back(recordFile);
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (const SystemError error = pending[i].flush(); error.failed())
+                return failedReplace(ReplaceProblem::WriteFailed, i, targets[i], error);
+            written.push_back(pending[i].temporary());
+        }
+        if (recorded) {
+            SystemError error = record.flush();
             if (!error.failed())
                 error = flushFolders(written);
-            if (error.failed()) {
-                detail::removeFile(record);
-                return failedReplace(ReplaceProblem::WriteFailed, 0, record, error);
-            }
+            if (error.failed())
+                return failedReplace(ReplaceProblem::WriteFailed, 0, recordFile, error);
             if (stopsHere(step))
                 return died();
         }
@@ -277,11 +315,11 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (const SystemError error = pending[i].rename(targets[i]); error.failed()) {
                 // The record stays: the next replacement or load completes the set.
-                if (recorded && i > 0)
+                if (i > 0)
                     for (detail::PendingFile& file : pending)
                         file.abandon();
-                else if (recorded)
-                    detail::removeFile(record);
+                if (i > 0)
+                    record.abandon();
                 return failedReplace(ReplaceProblem::RenameFailed, i, targets[i], error);
             }
             if (stopsHere(step))
@@ -293,9 +331,7 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
                                  targets.back(), error);
         if (stopsHere(step))
             return died();
-        if (recorded)
-            detail::removeFile(record);
-        return {};
+        return {}; // the record is removed with `record`
     } catch (const std::bad_alloc&) {
         return {ReplaceProblem::WriteFailed,
                 0,

@@ -10,13 +10,15 @@
 //
 // A set of more than one file is guarded by a commit record, so that it is
 // replaced whole even when the process dies or the power fails between two
-// renames: before the first rename a record naming every new file, its target
-// and a checksum of its content is written and flushed, together with the
-// folder, into the folder of the first target. Then come the renames, then
-// the folders are flushed and the record is removed. The next replacement in
-// that folder, or finishReplacements, carries a record it finds through to
-// the end, or, when its new files never all reached the drive, drops it with
-// them. A single file needs no record: one rename is whole by itself.
+// renames: a record naming every new file, its target and a checksum of its
+// content goes into the folder of the first target. The new files and the
+// record travel to the drive together and are flushed, with their folders,
+// before the first rename. Then come the renames, then the folders are
+// flushed and the record is removed. The next replacement in that folder, or
+// finishReplacements, carries a record it finds through to the end when every
+// new file still there holds what the record says, and otherwise (a power cut
+// before they all reached the drive; no rename has happened then) drops it
+// with them. A single file needs no record: one rename is whole by itself.
 //
 // The names used beside the targets start with ".~replace.": the record is
 // ".~replace.record", the new files ".~replace.<process>.<number>". Files of

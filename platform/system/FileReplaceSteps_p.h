@@ -29,8 +29,11 @@ inline ReplaceResult failedReplace(ReplaceProblem problem, std::size_t index,
 std::optional<ReplaceResult> checkTarget(std::size_t index, const std::filesystem::path& target,
                                          KeptProperties& kept);
 
-// The complete new content beside its target, removed again unless renamed
-// or abandoned.
+// A new content beside its target, or the commit record, while it is written:
+// write hands the bytes to the system and sets them on their way to the
+// drive without waiting, so that the files of a set travel together; flush
+// waits until they are there. The file is removed again unless renamed or
+// abandoned.
 class PendingFile {
   public:
     PendingFile() = default;
@@ -38,9 +41,13 @@ class PendingFile {
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile();
 
-    // Writes `bytes` into a new file beside `target` and flushes it to the drive.
+    // Writes `bytes` into a new file beside `target`.
     SystemError write(const std::filesystem::path& target, std::string_view bytes,
                       const KeptProperties& kept);
+    // Writes `bytes` as the whole content of `file` itself, made or emptied first.
+    SystemError writeAt(const std::filesystem::path& file, std::string_view bytes);
+    // Waits until the written bytes are on the drive, and closes the file.
+    SystemError flush();
     // Gives the written file the name `target`.
     SystemError rename(const std::filesystem::path& target);
     // The written file's name; empty once renamed.
@@ -49,12 +56,11 @@ class PendingFile {
     void abandon() noexcept { m_temporary.clear(); }
 
   private:
-    std::filesystem::path m_temporary;
-};
+    void close() noexcept;
 
-// Writes `bytes` as the whole content of `file` (made or emptied first) and
-// flushes it to the drive.
-SystemError writeFlushed(const std::filesystem::path& file, std::string_view bytes);
+    std::filesystem::path m_temporary;
+    std::intptr_t m_handle = -1; // open until flushed
+};
 
 // Makes the names in `folder` (new, renamed, removed) last through a power cut.
 SystemError flushFolder(const std::filesystem::path& folder);

@@ -65,8 +65,8 @@ std::filesystem::path temporaryName(const std::filesystem::path& target) {
                                "." + std::to_string(++counter));
 }
 
-// Writes all bytes and flushes them to the drive; 0 or the error number.
-int writeAndFlush(int fd, std::string_view bytes) {
+// Writes all bytes; 0 or the error number.
+int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -76,12 +76,30 @@ int writeAndFlush(int fd, std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return ::fsync(fd) == 0 ? 0 : errno;
+    return 0;
+}
+
+// Sets the written bytes on their way to the drive without waiting, so that
+// the flushes of a set's files find them under way together. Where the
+// system has no call for it, the flush does it all.
+void startWriteback(int fd) {
+#ifdef __linux__
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
 }
 
 } // namespace
 
+void detail::PendingFile::close() noexcept {
+    if (m_handle >= 0)
+        ::close(static_cast<int>(m_handle));
+    m_handle = -1;
+}
+
 detail::PendingFile::~PendingFile() {
+    close();
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
 }
@@ -97,10 +115,36 @@ SystemError detail::PendingFile::write(const std::filesystem::path& target, std:
         else if ((errno != EEXIST && errno != EINTR) || attempt >= 100)
             return lastSystemError();
     }
+    m_handle = fd;
     if (mode)
         (void)::fchmod(
             fd, static_cast<mode_t>(*mode)); // best effort: a new owner may not set every bit
-    int error = writeAndFlush(fd, bytes);
+    if (const int error = writeAll(fd, bytes); error != 0)
+        return systemError(error);
+    startWriteback(fd);
+    return {};
+}
+
+SystemError detail::PendingFile::writeAt(const std::filesystem::path& file,
+                                         std::string_view bytes) {
+    int fd;
+    do {
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return lastSystemError();
+    m_temporary = file;
+    m_handle = fd;
+    if (const int error = writeAll(fd, bytes); error != 0)
+        return systemError(error);
+    startWriteback(fd);
+    return {};
+}
+
+SystemError detail::PendingFile::flush() {
+    const int fd = static_cast<int>(m_handle);
+    m_handle = -1;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     return systemError(error);
@@ -111,19 +155,6 @@ SystemError detail::PendingFile::rename(const std::filesystem::path& target) {
         return lastSystemError();
     m_temporary.clear();
     return {};
-}
-
-SystemError detail::writeFlushed(const std::filesystem::path& file, std::string_view bytes) {
-    int fd;
-    do {
-        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return lastSystemError();
-    int error = writeAndFlush(fd, bytes);
-    if (::close(fd) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    return systemError(error);
 }
 
 SystemError detail::flushFolder(const std::filesystem::path& folder) {

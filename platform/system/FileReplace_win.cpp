@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing files on Windows: each new content goes to a file beside its
-// target (CreateFileW, WriteFile, FlushFileBuffers), and only when all are
-// complete does each take its target's name (MoveFileExW with
+// target (CreateFileW, WriteFile), all are flushed (FlushFileBuffers), and
+// only then does each take its target's name (MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). All in binary.
 
 #include "platform/system/FileReplaceSteps_p.h"
@@ -98,7 +98,35 @@ std::optional<ReplaceResult> detail::checkTarget(std::size_t index,
     return std::nullopt;
 }
 
+namespace {
+
+HANDLE handleOf(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// Writes all bytes; 0 or the error code.
+DWORD writeAll(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr))
+            return ::GetLastError();
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+} // namespace
+
+void detail::PendingFile::close() noexcept {
+    if (m_handle != -1)
+        ::CloseHandle(handleOf(m_handle));
+    m_handle = -1;
+}
+
 detail::PendingFile::~PendingFile() {
+    close();
     if (!m_temporary.empty())
         ::DeleteFileW(m_temporary.c_str());
 }
@@ -115,22 +143,33 @@ SystemError detail::PendingFile::write(const std::filesystem::path& target, std:
         else if (const DWORD code = ::GetLastError(); code != ERROR_FILE_EXISTS || attempt >= 100)
             return systemError(static_cast<int>(code));
     }
-    DWORD error = 0;
-    std::string_view rest = bytes;
-    while (!rest.empty() && error == 0) {
-        const DWORD chunk = rest.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest.size());
-        DWORD written = 0;
-        if (!::WriteFile(handle, rest.data(), chunk, &written, nullptr))
-            error = ::GetLastError();
-        else
-            rest.remove_prefix(written);
+    m_handle = reinterpret_cast<std::intptr_t>(handle);
+    if (attributes && *attributes != 0) {
+        // Best effort; zero times leave the file's times as they are.
+        FILE_BASIC_INFO info{};
+        info.FileAttributes = *attributes;
+        (void)::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
     }
-    if (error == 0 && !::FlushFileBuffers(handle))
-        error = ::GetLastError();
+    return systemError(static_cast<int>(writeAll(handle, bytes)));
+}
+
+SystemError detail::PendingFile::writeAt(const std::filesystem::path& file,
+                                         std::string_view bytes) {
+    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastSystemError();
+    m_temporary = file;
+    m_handle = reinterpret_cast<std::intptr_t>(handle);
+    return systemError(static_cast<int>(writeAll(handle, bytes)));
+}
+
+SystemError detail::PendingFile::flush() {
+    const HANDLE handle = handleOf(m_handle);
+    m_handle = -1;
+    DWORD error = ::FlushFileBuffers(handle) ? 0 : ::GetLastError();
     if (!::CloseHandle(handle) && error == 0)
         error = ::GetLastError();
-    if (error == 0 && attributes && *attributes != 0)
-        (void)::SetFileAttributesW(m_temporary.c_str(), *attributes); // best effort
     return systemError(static_cast<int>(error));
 }
 
@@ -140,28 +179,6 @@ SystemError detail::PendingFile::rename(const std::filesystem::path& target) {
         return lastSystemError();
     m_temporary.clear();
     return {};
-}
-
-SystemError detail::writeFlushed(const std::filesystem::path& file, std::string_view bytes) {
-    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return lastSystemError();
-    DWORD error = 0;
-    while (!bytes.empty() && error == 0) {
-        const DWORD chunk =
-            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-        DWORD written = 0;
-        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr))
-            error = ::GetLastError();
-        else
-            bytes.remove_prefix(written);
-    }
-    if (error == 0 && !::FlushFileBuffers(handle))
-        error = ::GetLastError();
-    if (!::CloseHandle(handle) && error == 0)
-        error = ::GetLastError();
-    return systemError(static_cast<int>(error));
 }
 
 // Renames are written through (MOVEFILE_WRITE_THROUGH) and new files are

@@ -141,6 +141,36 @@ void BM_SaveDurableBaseline(benchmark::State& state) {
     }
 }
 
+// The least that makes the same four files durable each, without keeping
+// them together: each written beside its file, flushed and renamed over it,
+// then the folder flushed once.
+void BM_SaveFourDurableBaseline(benchmark::State& state) {
+    BenchFolder folder;
+    saveSettings(folder.path, fullSettings(state.range(0) != 0));
+    std::string contents[4];
+    for (int i = 0; i < 4; ++i)
+        contents[i] = readAll(folder.path / fileNames[i]);
+    const std::filesystem::path temporary = folder.path / "file.tmp";
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i) {
+            const int fd =
+                ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0 ||
+                ::write(fd, contents[i].data(), contents[i].size()) !=
+                    static_cast<ssize_t>(contents[i].size()) ||
+                ::fsync(fd) != 0)
+                state.SkipWithError("write failed");
+            ::close(fd);
+            if (::rename(temporary.c_str(), (folder.path / fileNames[i]).c_str()) != 0)
+                state.SkipWithError("rename failed");
+        }
+        const int dir = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0)
+            state.SkipWithError("folder flush failed");
+        ::close(dir);
+    }
+}
+
 // Every save changes all four files (a file that already holds the lists is
 // not written at all): two record sets take turns, the second with every
 // mark turned and the first text of each list changed.
@@ -165,6 +195,7 @@ BENCHMARK(BM_LoadBaseline)->Arg(0)->Arg(1);
 BENCHMARK(BM_LoadSettings)->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveBaseline)->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveDurableBaseline)->Arg(0)->Arg(1);
+BENCHMARK(BM_SaveFourDurableBaseline)->Arg(0)->Arg(1);
 BENCHMARK(BM_SaveSettings)->Arg(0)->Arg(1);
 
 } // namespace

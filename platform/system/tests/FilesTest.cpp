@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <system_error>
 
 #ifdef _WIN32
@@ -341,14 +342,23 @@ TEST_F(ReplaceSet, AFullDiskWhileWritingChangesNothingAndLeavesNoTemporaryFile) 
 #endif
 }
 
+// The permission bits on POSIX systems, the hidden and system marks on Windows.
 TEST_F(ReplaceSet, TheNewFileKeepsTheOldFilesPermissions) {
-    POSIX_ONLY("file modes");
 #ifndef _WIN32
     ::chmod(target(0).c_str(), 0600);
     ASSERT_TRUE(replaceFiles(set()).ok());
     struct stat info {};
     ASSERT_EQ(::stat(target(0).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#else
+    ASSERT_TRUE(::SetFileAttributesW(target(0).c_str(),
+                                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(replaceFiles(set()).ok());
+    const DWORD kept = ::GetFileAttributesW(target(0).c_str());
+    EXPECT_EQ(kept & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM});
+    EXPECT_EQ(::GetFileAttributesW(target(1).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(readBytes(target(0)), "neu 0\r\n");
 #endif
 }
 
@@ -460,6 +470,55 @@ TEST_F(ReplaceSet, ARecordThatWasNeverCompleteIsDroppedWithItsFiles) {
         ASSERT_FALSE(finishReplacements(folder.path()).failed());
         expectUnchanged();
     }
+}
+
+// A power cut after the record reached the drive but before one of the new
+// files did: that file is short or holds other bytes, and no rename has
+// happened. The next run must keep the old set rather than rename it in.
+TEST_F(ReplaceSet, ANewFileThatNeverReachedTheDriveWholeDropsTheSet) {
+    const std::vector<FileReplacement> files = set();
+    for (const std::string& damage : {std::string("neu"), std::string(7, '\0')}) {
+        SCOPED_TRACE(damage.size() == 3 ? "short" : "zeros");
+        // Step 4 is the record on the drive, before the first rename.
+        ASSERT_TRUE(testing::dieAtStep(4, testing::Death::Abandon,
+                                       [&] { (void)replaceFiles(files); }));
+        std::vector<fs::path> newFiles;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (utf8FromPath(entry.path().filename()).starts_with(replaceTemporaryPrefix) &&
+                entry.path().filename() != fs::path(std::string(replaceRecordName)))
+                newFiles.push_back(entry.path());
+        ASSERT_EQ(newFiles.size(), 3u);
+        writeBytes(newFiles[1], damage);
+        ASSERT_FALSE(finishReplacements(folder.path()).failed());
+        expectUnchanged();
+    }
+}
+
+// A record in the first form, left by an earlier version after its first
+// rename, is still carried through.
+TEST_F(ReplaceSet, ARecordOfTheFirstFormIsCarriedThrough) {
+    const auto fnv = [](std::string_view bytes) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : bytes)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return std::to_string(hash);
+    };
+    const auto field = [](const fs::path& path) {
+        const std::string utf8 = utf8FromPath(fs::absolute(path));
+        return std::to_string(utf8.size()) + ":" + utf8 + "\n";
+    };
+    const std::string prefix(replaceTemporaryPrefix);
+    writeBytes(target(0), "neu 0");
+    writeBytes(folder / (prefix + "7.2"), "neu 1");
+    writeBytes(folder / std::string(replaceRecordName),
+               "replace-record 1\n" + field(folder / (prefix + "7.1")) + field(target(0)) + "5 " +
+                   fnv("neu 0") + "\n" + field(folder / (prefix + "7.2")) + field(target(1)) +
+                   "5 " + fnv("neu 1") + "\nend\n");
+    ASSERT_FALSE(finishReplacements(folder.path()).failed());
+    EXPECT_EQ(readBytes(target(0)), "neu 0");
+    EXPECT_EQ(readBytes(target(1)), "neu 1");
+    EXPECT_EQ(readBytes(target(2)), old[2]);
+    EXPECT_EQ(folderNames(folder.path()), "file0/file1/file2");
 }
 
 // --- replacing through symbolic links ---------------------------------------
