@@ -20,8 +20,9 @@ FileContent unreadable(SystemError error) {
 }
 
 // Opens `file` for reading and sorts out everything but a plain file. Returns
-// the open descriptor, or -1 with `content` telling why not.
-int openPlainFile(const std::filesystem::path& file, FileContent& content) {
+// the open descriptor, with the file's status in `info`, or -1 with `content`
+// telling why not.
+int openPlainFile(const std::filesystem::path& file, FileContent& content, struct stat& info) {
     int fd;
     do {
         // Not blocking: a FIFO in the file's place must not hang the program.
@@ -29,7 +30,6 @@ int openPlainFile(const std::filesystem::path& file, FileContent& content) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int error = errno;
-        struct stat info {};
         if (error == ENOENT)
             content = FileContent{};
         else if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
@@ -38,7 +38,6 @@ int openPlainFile(const std::filesystem::path& file, FileContent& content) {
             content = unreadable(systemError(error));
         return -1;
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         content = unreadable(lastSystemError());
         ::close(fd);
@@ -60,13 +59,13 @@ int openPlainFile(const std::filesystem::path& file, FileContent& content) {
 
 FileContent readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     FileContent content;
-    const int fd = openPlainFile(file, content);
+    struct stat info {};
+    const int fd = openPlainFile(file, content, info);
     if (fd < 0)
         return content;
     const FileContent tooLarge = unreadable({ErrorKind::FileTooLarge, EFBIG});
     try {
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        if (info.st_size > 0) {
             if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
                 ::close(fd);
                 return tooLarge;
@@ -99,7 +98,8 @@ FileContent readWholeFile(const std::filesystem::path& file, std::uintmax_t maxB
 
 FileContent probeFile(const std::filesystem::path& file) {
     FileContent content;
-    const int fd = openPlainFile(file, content);
+    struct stat info {};
+    const int fd = openPlainFile(file, content, info);
     if (fd >= 0)
         ::close(fd);
     return content;
