@@ -69,7 +69,8 @@ void checkReading(const std::string& text) {
     // A value read from a count is written back as the same number; one of
     // at most 15 digits as the text itself, made plain here: no blanks, no
     // "+", "." for ",", no leading zeros before nor trailing zeros after
-    // the point, "0" for any zero.
+    // the point, "0" for any zero. A fraction too small for a double (it
+    // reads as zero or with fewer digits) is the number the C library reads.
     const std::string written = builder::formatDecimal(value);
     std::string digitsOnly;
     for (const char c : plain)
@@ -77,7 +78,8 @@ void checkReading(const std::string& text) {
             digitsOnly += c;
     const std::size_t firstDigit = digitsOnly.find_first_not_of('0');
     const std::size_t lastDigit = digitsOnly.find_last_not_of('0');
-    if (firstDigit == std::string::npos || lastDigit - firstDigit < 15) {
+    if (firstDigit == std::string::npos ||
+        (lastDigit - firstDigit < 15 && std::fpclassify(value) == FP_NORMAL)) {
         std::string model = plain[0] == '-' || plain[0] == '+' ? plain.substr(1) : plain;
         std::string whole = model.substr(0, model.find('.'));
         std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
