@@ -93,7 +93,7 @@ Status appendList(std::string& texts, std::string& marks, std::string_view textH
     return {};
 }
 
-// Whether `file` already holds `list` as it would be written: the texts (for
+// Whether a file's `content` already holds `list` as it would be written: the texts (for
 // a list file) or the marks (for a marks file) of every entry, and no more
 // lines; the header is not looked at, as when loading.
 bool holdsAlready(const platform::FileContent& content, const std::vector<LauncherEntry>& list,

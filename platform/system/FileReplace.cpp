@@ -315,11 +315,11 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (const SystemError error = pending[i].rename(targets[i]); error.failed()) {
                 // The record stays: the next replacement or load completes the set.
-                if (i > 0)
+                if (i > 0) {
                     for (detail::PendingFile& file : pending)
                         file.abandon();
-                if (i > 0)
                     record.abandon();
+                }
                 return failedReplace(ReplaceProblem::RenameFailed, i, targets[i], error);
             }
             if (stopsHere(step))

@@ -476,9 +476,14 @@ TEST_F(ReplaceSet, ARecordThatWasNeverCompleteIsDroppedWithItsFiles) {
 // files did: that file is short or holds other bytes, and no rename has
 // happened. The next run must keep the old set rather than rename it in.
 TEST_F(ReplaceSet, ANewFileThatNeverReachedTheDriveWholeDropsTheSet) {
-    const std::vector<FileReplacement> files = set();
-    for (const std::string& damage : {std::string("neu"), std::string(7, '\0')}) {
-        SCOPED_TRACE(damage.size() == 3 ? "short" : "zeros");
+    const std::string longer = "neu 1, ein Eintrag\r\n";
+    const std::vector<FileReplacement> files = {
+        {target(0), "neu 0\r\n"}, {target(1), longer}, {target(2), "neu 2\r\n"}};
+    std::string oneByteOff = longer;
+    oneByteOff[2] = 'U';
+    for (const std::string& damage :
+         {std::string("neu"), std::string(longer.size(), '\0'), oneByteOff}) {
+        SCOPED_TRACE(damage);
         // Step 4 is the record on the drive, before the first rename.
         ASSERT_TRUE(testing::dieAtStep(4, testing::Death::Abandon,
                                        [&] { (void)replaceFiles(files); }));
@@ -488,7 +493,9 @@ TEST_F(ReplaceSet, ANewFileThatNeverReachedTheDriveWholeDropsTheSet) {
                 entry.path().filename() != fs::path(std::string(replaceRecordName)))
                 newFiles.push_back(entry.path());
         ASSERT_EQ(newFiles.size(), 3u);
-        writeBytes(newFiles[1], damage);
+        for (const fs::path& file : newFiles)
+            if (fs::file_size(file) == longer.size())
+                writeBytes(file, damage);
         ASSERT_FALSE(finishReplacements(folder.path()).failed());
         expectUnchanged();
     }
