@@ -70,6 +70,37 @@ std::string readAll(const std::filesystem::path& file) {
     return bytes;
 }
 
+// The four files' bytes as saveSettings writes the full lists.
+struct SavedContents {
+    explicit SavedContents(bool longEntries) {
+        saveSettings(folder.path, fullSettings(longEntries));
+        for (int i = 0; i < 4; ++i)
+            contents[i] = readAll(folder.path / fileNames[i]);
+    }
+    BenchFolder folder;
+    std::string contents[4];
+};
+
+// open, write, fsync, close; false when any of them failed.
+bool writeFlushed(const std::filesystem::path& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written = fd >= 0 &&
+                         ::write(fd, bytes.data(), bytes.size()) ==
+                             static_cast<ssize_t>(bytes.size()) &&
+                         ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+bool flushFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return flushed;
+}
+
 void BM_LoadBaseline(benchmark::State& state) {
     BenchFolder folder;
     saveSettings(folder.path, fullSettings(state.range(0) != 0));
@@ -93,51 +124,29 @@ void BM_LoadSettings(benchmark::State& state) {
 }
 
 void BM_SaveBaseline(benchmark::State& state) {
-    BenchFolder folder;
-    saveSettings(folder.path, fullSettings(state.range(0) != 0));
-    std::string contents[4];
-    for (int i = 0; i < 4; ++i)
-        contents[i] = readAll(folder.path / fileNames[i]);
-    for (auto _ : state) {
-        for (int i = 0; i < 4; ++i) {
-            const int fd = ::open((folder.path / fileNames[i]).c_str(),
-                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            if (fd < 0 ||
-                ::write(fd, contents[i].data(), contents[i].size()) !=
-                    static_cast<ssize_t>(contents[i].size()) ||
-                ::fsync(fd) != 0)
+    const SavedContents saved(state.range(0) != 0);
+    for (auto _ : state)
+        for (int i = 0; i < 4; ++i)
+            if (!writeFlushed(saved.folder.path / fileNames[i], saved.contents[i]))
                 state.SkipWithError("write failed");
-            ::close(fd);
-        }
-    }
 }
 
 // What one durable replacement of the same bytes costs at least: all four
 // contents as one file, written, flushed, renamed over the old one, and the
 // folder flushed.
 void BM_SaveDurableBaseline(benchmark::State& state) {
-    BenchFolder folder;
-    saveSettings(folder.path, fullSettings(state.range(0) != 0));
-    std::string contents;
-    for (auto name : fileNames)
-        contents += readAll(folder.path / name);
-    const std::filesystem::path temporary = folder.path / "all.tmp";
-    const std::filesystem::path target = folder.path / "all.log";
+    const SavedContents saved(state.range(0) != 0);
+    const std::string contents =
+        saved.contents[0] + saved.contents[1] + saved.contents[2] + saved.contents[3];
+    const std::filesystem::path temporary = saved.folder.path / "all.tmp";
+    const std::filesystem::path target = saved.folder.path / "all.log";
     for (auto _ : state) {
-        const int fd =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0 ||
-            ::write(fd, contents.data(), contents.size()) !=
-                static_cast<ssize_t>(contents.size()) ||
-            ::fsync(fd) != 0)
+        if (!writeFlushed(temporary, contents))
             state.SkipWithError("write failed");
-        ::close(fd);
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             state.SkipWithError("rename failed");
-        const int dir = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0 || ::fsync(dir) != 0)
+        if (!flushFolder(saved.folder.path))
             state.SkipWithError("folder flush failed");
-        ::close(dir);
     }
 }
 
@@ -145,29 +154,17 @@ void BM_SaveDurableBaseline(benchmark::State& state) {
 // them together: each written beside its file, flushed and renamed over it,
 // then the folder flushed once.
 void BM_SaveFourDurableBaseline(benchmark::State& state) {
-    BenchFolder folder;
-    saveSettings(folder.path, fullSettings(state.range(0) != 0));
-    std::string contents[4];
-    for (int i = 0; i < 4; ++i)
-        contents[i] = readAll(folder.path / fileNames[i]);
-    const std::filesystem::path temporary = folder.path / "file.tmp";
+    const SavedContents saved(state.range(0) != 0);
+    const std::filesystem::path temporary = saved.folder.path / "file.tmp";
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i) {
-            const int fd =
-                ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            if (fd < 0 ||
-                ::write(fd, contents[i].data(), contents[i].size()) !=
-                    static_cast<ssize_t>(contents[i].size()) ||
-                ::fsync(fd) != 0)
+            if (!writeFlushed(temporary, saved.contents[i]))
                 state.SkipWithError("write failed");
-            ::close(fd);
-            if (::rename(temporary.c_str(), (folder.path / fileNames[i]).c_str()) != 0)
+            if (::rename(temporary.c_str(), (saved.folder.path / fileNames[i]).c_str()) != 0)
                 state.SkipWithError("rename failed");
         }
-        const int dir = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0 || ::fsync(dir) != 0)
+        if (!flushFolder(saved.folder.path))
             state.SkipWithError("folder flush failed");
-        ::close(dir);
     }
 }
 
