@@ -6,8 +6,10 @@
 #include "platform/system/Paths.h"
 #include "platform/system/ProcessStart.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace launcher {
 
@@ -30,7 +32,140 @@ std::string startFailure(std::string_view detail) {
     return "Das Spiel konnte nicht gestartet werden.\r\n" + std::string(detail);
 }
 
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The blank-separated words of a text, with where each ends.
+std::vector<std::pair<std::string_view, std::size_t>> words(std::string_view text) {
+    std::vector<std::pair<std::string_view, std::size_t>> found;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isBlank(text[i]))
+            ++i;
+        if (i > start)
+            found.emplace_back(text.substr(start, i - start), i);
+    }
+    return found;
+}
+
+constexpr std::string_view kNoLauncher = "-noLauncher";
+
+bool carriesNoLauncher(std::string_view text) {
+    for (const auto& [word, end] : words(text))
+        if (sameIgnoringCase(word, kNoLauncher))
+            return true;
+    return false;
+}
+
+// A number with the German thousands separator: 32.766.
+std::string grouped(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ".");
+    return digits;
+}
+
+// The game's mod folders with only the first `keep` ticked ones still ticked.
+std::vector<LauncherEntry> firstTicked(const std::vector<LauncherEntry>& modFolders,
+                                       std::size_t keep) {
+    std::vector<LauncherEntry> kept = modFolders;
+    for (LauncherEntry& entry : kept)
+        if (entry.marked)
+            entry.marked = keep > 0 ? (--keep, true) : false;
+    return kept;
+}
+
+// Why a line beyond the limit was not started, and how many of the ticked mod
+// folders would fit.
+std::string tooLongMessage(const std::string& gamePath, const LauncherSettings& settings,
+                           const LineSize& size, const LineMeasure& measure) {
+    std::string message = "Das Spiel wurde nicht gestartet: ";
+    if (size.oneArgument)
+        message += "Ein Argument der Befehlszeile wäre " + grouped(size.length) +
+                   " Zeichen lang; dieses System übergibt einem Programm höchstens " +
+                   grouped(size.limit) + " Zeichen in einem Argument.";
+    else
+        message += "Die Befehlszeile wäre " + grouped(size.length) +
+                   " Zeichen lang; dieses System übergibt einem Programm höchstens " +
+                   grouped(size.limit) + ".";
+    const std::size_t ticked = static_cast<std::size_t>(
+        std::count_if(settings.modFolders.begin(), settings.modFolders.end(),
+                      [](const LauncherEntry& e) { return e.marked; }));
+    // The most ticked mod folders, first to last, that still fit: the lines
+    // only grow with each one, so halving finds it.
+    const auto fitsWith = [&](std::size_t keep) {
+        return measure(gameCommandLine(gamePath, settings.parameters,
+                                       firstTicked(settings.modFolders, keep)))
+            .fits();
+    };
+    std::size_t low = 0, high = ticked;
+    if (!fitsWith(0)) {
+        message += "\r\nSchon ohne Modordner ist sie zu lang; bitte die Startparameter oder den "
+                   "Pfad zum Spiel kürzen.";
+        return message;
+    }
+    while (low < high) {
+        const std::size_t middle = low + (high - low + 1) / 2;
+        if (fitsWith(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    message += "\r\nVon den " + grouped(ticked) + " angehakten Modordnern passen die ersten " +
+               grouped(low) + " hinein; bitte Haken entfernen, bis höchstens " + grouped(low) +
+               " übrig sind.";
+    return message;
+}
+
 } // namespace
+
+std::string withNoLauncher(const std::string& gamePath,
+                           const std::vector<LauncherEntry>& parameters) {
+    const auto found = words(gamePath);
+    for (std::size_t i = 0; i + 1 < found.size(); ++i) {
+        if (!sameIgnoringCase(found[i].first, "-applaunch") || found[i + 1].first != "107410")
+            continue;
+        if (carriesNoLauncher(gamePath))
+            return gamePath;
+        for (const LauncherEntry& entry : parameters)
+            if (entry.marked && carriesNoLauncher(entry.text))
+                return gamePath;
+        const std::size_t at = found[i + 1].second;
+        return gamePath.substr(0, at) + " " + std::string(kNoLauncher) + gamePath.substr(at);
+    }
+    return gamePath;
+}
+
+std::string gameCommandLine(const std::string& gamePath,
+                            const std::vector<LauncherEntry>& parameters,
+                            const std::vector<LauncherEntry>& modFolders) {
+    // The game path file names the program exactly: where that is an
+    // existing file, it is the program, blanks and all, and the start
+    // need not guess where the path ends.
+    if (gamePath.find_first_of(" \t") != std::string::npos &&
+        gamePath.find('"') == std::string::npos && isExistingFile(gamePath))
+        return buildStartCommand("\"" + gamePath + "\"", parameters, modFolders);
+    return buildStartCommand(withNoLauncher(gamePath, parameters), parameters, modFolders);
+}
+
+LineSize measureStartLine(const std::string& commandLine) {
+    const CommandSplit split = splitCommandLine(commandLine, isExistingFile);
+    platform::ProcessStartRequest request;
+    request.program = platform::pathFromUtf8(split.program);
+    request.arguments = splitArguments(std::string_view(commandLine).substr(split.restAt));
+    request.commandLine = commandLine;
+    const platform::CommandLineSize size = platform::measureCommandLine(request);
+    return {size.length, size.limit, size.oneArgument};
+}
 
 std::string buildStartCommand(const std::string& gamePath,
                               const std::vector<LauncherEntry>& parameters,
@@ -190,7 +325,7 @@ Status startProgram(const std::string& commandLine, int windowState) {
 }
 
 StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
-                       const ProgramStart& start) {
+                       const ProgramStart& start, const LineMeasure& measure) {
     try {
         if (Status saved = saveSettings(folder, settings); !saved.ok()) {
             StartOutcome outcome;
@@ -203,11 +338,11 @@ StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettin
     } catch (...) {
         return {StartStep::Save, startFailure("Es fehlt an Arbeitsspeicher."), {}};
     }
-    return launchGame(folder, settings, start);
+    return launchGame(folder, settings, start, measure);
 }
 
 StartOutcome launchGame(const std::filesystem::path& folder, const LauncherSettings& settings,
-                        const ProgramStart& start) {
+                        const ProgramStart& start, const LineMeasure& measure) {
     StartOutcome outcome;
     try {
         Result<std::string> path = readGamePath(folder);
@@ -222,16 +357,16 @@ StartOutcome launchGame(const std::filesystem::path& folder, const LauncherSetti
                             "ArmA.exe den Pfad zur ArmA.exe eingeben.";
             return outcome;
         }
-        outcome.commandLine =
-            buildStartCommand(path.value, settings.parameters, settings.modFolders);
-        // The game path file names the program exactly: where that is an
-        // existing file, it is the program, blanks and all, and the start
-        // need not guess where the path ends.
-        if (path.value.find_first_of(" \t") != std::string::npos &&
-            path.value.find('"') == std::string::npos && isExistingFile(path.value))
-            outcome.commandLine =
-                "\"" + path.value + "\"" + outcome.commandLine.substr(path.value.size());
-        Status started = start ? start(outcome.commandLine, windowHidden)
+        outcome.commandLine = gameCommandLine(path.value, settings.parameters, settings.modFolders);
+        if (measure) {
+            const LineSize size = measure(outcome.commandLine);
+            if (!size.fits()) {
+                outcome.failedStep = StartStep::TooLong;
+                outcome.error = tooLongMessage(path.value, settings, size, measure);
+                return outcome;
+            }
+        }
+        Status started = start ? start(outcome.commandLine, windowNormal)
                                : Status{startFailure("Es ist kein Programmstart eingerichtet.")};
         if (!started.ok()) {
             outcome.failedStep = StartStep::Start;

@@ -12,8 +12,9 @@
 
 namespace launcher {
 
-// Initial window state for a started program; the game starts hidden. The
-// value is taken and has no effect on systems without such a state.
+// Initial window state for a started program; the game starts in the normal
+// state, so it shows its window as it asks to. The value is taken and has no
+// effect on systems without such a state.
 inline constexpr int windowHidden = 0;
 inline constexpr int windowNormal = 1;
 
@@ -30,6 +31,34 @@ std::string buildStartCommand(const std::string& gamePath,
                               const std::vector<LauncherEntry>& parameters,
                               const std::vector<LauncherEntry>& modFolders);
 
+// The game path as a start runs it: a path that starts ArmA 3 through Steam
+// ("-applaunch 107410", the Flatpak's form too) gets "-noLauncher" right after
+// the number, so Steam starts the game itself with the arguments instead of
+// the game's own launcher; unless the path or one of `parameters` ticked
+// carries "-noLauncher" already. Any other path is returned as it is.
+std::string withNoLauncher(const std::string& gamePath,
+                           const std::vector<LauncherEntry>& parameters = {});
+
+// The command line a start runs: buildStartCommand of withNoLauncher(gamePath),
+// and a game path that names an existing file and holds a blank in double
+// quotes, so exactly that file starts.
+std::string gameCommandLine(const std::string& gamePath,
+                            const std::vector<LauncherEntry>& parameters,
+                            const std::vector<LauncherEntry>& modFolders);
+
+// How long a command line is against the system's limit (see
+// platform::measureCommandLine); replaceable, like the start itself.
+struct LineSize {
+    std::size_t length = 0;
+    std::size_t limit = 0;
+    bool oneArgument = false; // a single argument is too long for the system
+    bool fits() const noexcept { return length <= limit; }
+};
+using LineMeasure = std::function<LineSize(const std::string& commandLine)>;
+
+// The system's measure of the line as startProgram would start it.
+LineSize measureStartLine(const std::string& commandLine);
+
 // Starts the program a command line names and returns at once without waiting.
 // Replaceable so that a window can be tested without starting anything.
 using ProgramStart = std::function<Status(const std::string& commandLine, int windowState)>;
@@ -44,10 +73,10 @@ Status startProgram(const std::string& commandLine, int windowState);
 
 // A command line cut into its program and the rest (see startProgram).
 struct CommandSplit {
-    bool found = false;      // a program was found (an existing file, by `isFile`)
-    bool quoted = false;     // the program was given in double quotes
-    std::string program;     // the program as named (without its quotes)
-    std::size_t restAt = 0;  // where the arguments part begins in the line
+    bool found = false;     // a program was found (an existing file, by `isFile`)
+    bool quoted = false;    // the program was given in double quotes
+    std::string program;    // the program as named (without its quotes)
+    std::size_t restAt = 0; // where the arguments part begins in the line
 };
 
 // Finds the program a command line names, as startProgram does: the text in
@@ -66,6 +95,7 @@ enum class StartStep {
     None,     // the game was started
     Save,     // the list files could not be written
     GamePath, // the game path file could not be read, or holds no path
+    TooLong,  // the command line is longer than the system takes; nothing started
     Start,    // the program could not be started
 };
 
@@ -77,18 +107,21 @@ struct StartOutcome {
     bool ok() const noexcept { return failedStep == StartStep::None; }
 };
 
-// Saves the lists, reads the game path afresh, builds the command line and
-// starts it hidden through `start`. Where the whole game path names an
-// existing file and holds a blank, it goes to `start` in double quotes, so
-// exactly that file starts; otherwise the line goes as built. Stops at the first step that fails
-// and says which. Ending the launcher after a successful start is the window's part.
+// Saves the lists, reads the game path afresh, builds the command line
+// (gameCommandLine), measures it against the system's limit and starts it in
+// the normal window state through `start`. A line beyond the limit starts
+// nothing: the message names its length, the limit and how many of the
+// ticked mod folders fit. Stops at the first step that fails and says which.
+// Ending the launcher after a successful start is the window's part.
 StartOutcome startGame(const std::filesystem::path& folder, const LauncherSettings& settings,
-                       const ProgramStart& start = startProgram);
+                       const ProgramStart& start = startProgram,
+                       const LineMeasure& measure = measureStartLine);
 
 // startGame without the save: reads the game path, builds the command line
 // from `settings` and starts it. Writes nothing; for lists that are as
 // loaded, or that the user chose to start with although they could not be saved.
 StartOutcome launchGame(const std::filesystem::path& folder, const LauncherSettings& settings,
-                        const ProgramStart& start = startProgram);
+                        const ProgramStart& start = startProgram,
+                        const LineMeasure& measure = measureStartLine);
 
 } // namespace launcher

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/core/ModFolders.h"
 
+#include "launcher/core/CreatorDlc.h"
 #include "launcher/core/Text.h"
 #include "launcher/core/Workshop.h"
 
@@ -127,8 +128,13 @@ ModSearchOutcome findModFolders(std::vector<LauncherEntry>& modFolders, const Fo
         // In a Workshop folder each item is kept by its full path, so the
         // game loads it from where Steam keeps it.
         const bool workshop = isWorkshopFolder(folder);
+        // ArmA 3's own game folder holds the game's folders beside the mods;
+        // they are left out there, and only there. Creator DLCs stay in.
+        const bool game = !workshop && isArmaGameFolder(names.value);
         for (const std::string& name : names.value) {
             if (name.empty() || name.find('.') != std::string::npos)
+                continue;
+            if (game && isGameOwnFolder(name))
                 continue;
             const std::string entry = workshop ? workshopItemPath(folder, name) : name;
             if (!isStorableText(entry)) {

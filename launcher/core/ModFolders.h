@@ -36,7 +36,10 @@ std::string skippedNamesMessage(const std::vector<std::string>& skipped);
 
 // Lets the user choose the game's main folder and adds every listed name
 // without a dot to `modFolders` through addListEntry; in ArmA 3's Workshop
-// folder of a Steam library (isWorkshopFolder) each as its full path. A cancelled choice
+// folder of a Steam library (isWorkshopFolder) each as its full path. In
+// ArmA 3's game folder (isArmaGameFolder) the game's own folders
+// (isGameOwnFolder) are left out; its Creator DLCs are added like mods, by
+// their folder names. A cancelled choice
 // changes nothing. Names the files cannot hold are not added but returned, so
 // the window can name them.
 ModSearchOutcome findModFolders(std::vector<LauncherEntry>& modFolders, const FolderChoice& choose,

@@ -17,7 +17,6 @@ namespace {
 // Steam's and is refused by its size, before a byte of it is read.
 constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
-
 std::string joined(const std::string& folder, std::string_view name) {
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         return folder + std::string(name);
@@ -41,7 +40,6 @@ std::optional<std::string> readTextFile(const std::string& path) {
         return std::nullopt;
     return std::move(content.bytes);
 }
-
 
 std::vector<SteamFolder> steamFolders(const std::string& home) {
     if (home.empty())
@@ -142,7 +140,9 @@ std::vector<SteamLibrary> findSteamLibraries(const std::string& home, const Text
 
 std::string steamStartCommand(const std::vector<SteamLibrary>& libraries,
                               const std::string& steamProgram, const std::string& flatpakProgram) {
-    const std::string launch = " -applaunch " + std::string(armaAppId);
+    // "-noLauncher" makes Steam start the game itself with the arguments
+    // that follow, not the game's own launcher (which ignores them).
+    const std::string launch = " -applaunch " + std::string(armaAppId) + " -noLauncher";
     for (const SteamLibrary& library : libraries) {
         if (library.armaFolder.empty())
             continue;

@@ -74,10 +74,10 @@ std::vector<SteamLibrary> findSteamLibraries(const std::string& home,
 std::string armaProgram(const std::vector<SteamLibrary>& libraries);
 
 // The line that starts ArmA 3 through Steam: Steam's program followed by
-// " -applaunch 107410", or `flatpak run com.valvesoftware.Steam -applaunch
-// 107410` when the game lies in a library of the Flatpak's Steam. The programs
-// are as found along PATH (empty when not found). Empty when no library holds
-// the game or its Steam cannot be started.
+// " -applaunch 107410 -noLauncher", or `flatpak run com.valvesoftware.Steam
+// -applaunch 107410 -noLauncher` when the game lies in a library of the Flatpak's Steam. The
+// programs are as found along PATH (empty when not found). Empty when no library holds the game or
+// its Steam cannot be started.
 std::string steamStartCommand(const std::vector<SteamLibrary>& libraries,
                               const std::string& steamProgram, const std::string& flatpakProgram);
 

@@ -370,8 +370,8 @@ bool MainWindow::save() {
 void MainWindow::startGame() {
     // Lists as loaded need no save: the game starts without writing, so
     // write-protected settings files are no hindrance.
-    const bool unchanged = settings_.parameters == stored_.parameters &&
-                           settings_.modFolders == stored_.modFolders;
+    const bool unchanged =
+        settings_.parameters == stored_.parameters && settings_.modFolders == stored_.modFolders;
     launcher::StartOutcome outcome =
         unchanged ? launcher::launchGame(settingsFolder_, settings_, programStart_)
                   : launcher::startGame(settingsFolder_, settings_, programStart_);
@@ -532,7 +532,7 @@ QString MainWindow::startCommandPreview() const {
     if (path.value.find_first_not_of(" \t") == std::string::npos)
         return QStringLiteral("Kein Pfad zur ArmA.exe eingetragen (Edit / ArmA.exe).");
     return fromUtf8(
-        launcher::buildStartCommand(path.value, settings_.parameters, settings_.modFolders));
+        launcher::gameCommandLine(path.value, settings_.parameters, settings_.modFolders));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "platform/system/SystemError.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,26 @@ struct ProcessStartResult {
 
     bool ok() const noexcept { return failure == StartFailure::None; }
 };
+
+// A start's command line measured against the system's limit, in the units
+// the system counts: UTF-16 code units of the whole line on Windows; on POSIX
+// systems the bytes of the arguments and the environment the new program gets
+// (each with its ending NUL and its pointer), and each argument on its own.
+struct CommandLineSize {
+    std::size_t length = 0;   // what the start would hand over
+    std::size_t limit = 0;    // the most the system takes
+    bool oneArgument = false; // `length` is that of the longest single argument,
+                              // which alone is beyond the limit for one argument
+    bool fits() const noexcept { return length <= limit; }
+};
+
+// Measures `request` as startProcess would hand it to the system: the whole
+// command line on Windows (at most 32,766 characters, 32,767 with the ending
+// NUL); on POSIX systems the program and its arguments with the environment
+// against sysconf(_SC_ARG_MAX), less 2,048 bytes of headroom as POSIX advises,
+// and every single argument against the kernel's limit for one argument
+// (131,072 bytes with its NUL on Linux, MAX_ARG_STRLEN).
+CommandLineSize measureCommandLine(const ProcessStartRequest& request);
 
 // Starts the program and returns at once, without waiting for it; a failure
 // to run it is reported, not just a failure to make the process. The program

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/ProcessStart.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -140,6 +142,39 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 } // namespace
+
+CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
+    // Linux takes one argument of at most 32 pages (MAX_ARG_STRLEN, 131,072
+    // bytes with its NUL) whatever ARG_MAX says.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t perArgument = static_cast<std::size_t>(page > 0 ? page : 4096) * 32 - 1;
+    CommandLineSize longest;
+    longest.limit = perArgument;
+    longest.oneArgument = true;
+    std::size_t total = 0;
+    const auto count = [&](std::size_t bytes) {
+        total += bytes + 1 + sizeof(char*);
+        longest.length = std::max(longest.length, bytes);
+    };
+    // A Windows program runs through wine, one more argument in front.
+    if (endsWithExe(request.program.string()))
+        count(std::string_view("wine").size());
+    count(request.program.string().size());
+    for (const std::string& argument : request.arguments)
+        count(argument.size());
+    for (char** variable = environ; variable && *variable; ++variable)
+        total += std::string_view(*variable).size() + 1 + sizeof(char*);
+    total += sizeof(char*); // the ending null pointers
+    if (!longest.fits())
+        return longest;
+    const long argMax = ::sysconf(_SC_ARG_MAX);
+    CommandLineSize size;
+    size.length = total;
+    // POSIX advises leaving 2,048 bytes of the limit unused (as xargs does).
+    const std::size_t limit = argMax > 0 ? static_cast<std::size_t>(argMax) : 131072;
+    size.limit = limit > 4096 ? limit - 2048 : limit;
+    return size;
+}
 
 ProcessStartResult startProcess(const ProcessStartRequest& request) {
     ProcessStartResult result;

@@ -13,6 +13,16 @@
 
 namespace platform {
 
+CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
+    CommandLineSize size;
+    // CreateProcessW takes at most 32,767 characters with the ending NUL.
+    size.limit = 32766;
+    std::wstring commandLine;
+    size.length = wideFromUtf8(request.commandLine, commandLine) ? commandLine.size()
+                                                                 : request.commandLine.size();
+    return size;
+}
+
 ProcessStartResult startProcess(const ProcessStartRequest& request) {
     ProcessStartResult result;
     std::wstring commandLine;
@@ -27,8 +37,13 @@ ProcessStartResult startProcess(const ProcessStartRequest& request) {
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(request.windowState);
+    // A window state is handed over only where the caller asks for one other
+    // than the normal: Windows imposes it on the program's first ShowWindow,
+    // whatever the program asks for there.
+    if (request.windowState != startNormal) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(request.windowState);
+    }
     PROCESS_INFORMATION process{};
     // No application name: Windows takes the program from the command line.
     const BOOL started = ::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE,

@@ -36,6 +36,16 @@ SystemError systemError(const std::error_code& code) {
             return {ErrorKind::TooManyOpenFiles, code.value()};
         case std::errc::not_enough_memory:
             return {ErrorKind::OutOfMemory, code.value()};
+        case std::errc::argument_list_too_long:
+            return {ErrorKind::ArgumentsTooLong, code.value()};
+        case std::errc::executable_format_error:
+            return {ErrorKind::NotExecutable, code.value()};
+        case std::errc::too_many_symbolic_link_levels:
+            return {ErrorKind::TooManyLinks, code.value()};
+        case std::errc::resource_unavailable_try_again:
+            return {ErrorKind::TooManyProcesses, code.value()};
+        case std::errc::invalid_argument:
+            return {ErrorKind::InvalidArgument, code.value()};
         default:
             // Numbers std::errc has no name for (a disk quota) are the
             // system's own, as errno is on POSIX systems.
@@ -77,6 +87,19 @@ std::string germanReason(const SystemError& error) {
         return "Zu viele offene Dateien";
     case ErrorKind::OutOfMemory:
         return "Nicht genug Arbeitsspeicher";
+    case ErrorKind::ArgumentsTooLong:
+        return "Die Befehlszeile (Argumente und Umgebung) ist länger, als das System einem "
+               "Programm übergeben kann";
+    case ErrorKind::NotExecutable:
+        return "Die Datei ist kein Programm, das dieses System ausführen kann";
+    case ErrorKind::TooManyLinks:
+        return "Zu viele symbolische Verknüpfungen hintereinander (oder ein Kreis davon)";
+    case ErrorKind::TooManyProcesses:
+        return "Es laufen zu viele Prozesse; das System startet gerade keinen weiteren";
+    case ErrorKind::InvalidArgument:
+        return "Das System hat eine übergebene Angabe als ungültig abgewiesen";
+    case ErrorKind::NeedsElevation:
+        return "Das Programm verlangt Administratorrechte";
     case ErrorKind::Other:
         break;
     }

@@ -26,6 +26,12 @@ enum class ErrorKind {
     Busy,               // the file is in use by another program
     TooManyOpenFiles,   // the process or the system has no free file handle
     OutOfMemory,        // not enough memory
+    ArgumentsTooLong,   // a program's arguments and environment exceed the system's limit
+    NotExecutable,      // the file is no program this system can run
+    TooManyLinks,       // too many symbolic links in a row (or a loop of them)
+    TooManyProcesses,   // the user or the system may start no further process now
+    InvalidArgument,    // the system refused a value handed to it
+    NeedsElevation,     // the program asks for administrator rights
     Other,              // any other number; the reason names it
 };
 

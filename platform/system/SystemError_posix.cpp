@@ -40,6 +40,19 @@ SystemError systemError(int code) {
         return {ErrorKind::TooManyOpenFiles, code};
     case ENOMEM:
         return {ErrorKind::OutOfMemory, code};
+    // What starting a program adds (fork and execve).
+    case E2BIG:
+        return {ErrorKind::ArgumentsTooLong, code};
+    case ENOEXEC:
+    case ELIBBAD:
+        return {ErrorKind::NotExecutable, code};
+    case ELOOP:
+        return {ErrorKind::TooManyLinks, code};
+    case EAGAIN:
+        return {ErrorKind::TooManyProcesses, code};
+    case EINVAL:
+    case EFAULT:
+        return {ErrorKind::InvalidArgument, code};
     default:
         return {ErrorKind::Other, code};
     }

@@ -9,6 +9,9 @@
 #ifndef ERROR_DIRECTORY_NOT_SUPPORTED
 #define ERROR_DIRECTORY_NOT_SUPPORTED 336L
 #endif
+#ifndef ERROR_ELEVATION_REQUIRED
+#define ERROR_ELEVATION_REQUIRED 740L
+#endif
 #ifndef ERROR_DISK_QUOTA_EXCEEDED
 #define ERROR_DISK_QUOTA_EXCEEDED 1295L
 #endif
@@ -62,6 +65,19 @@ SystemError systemError(int code) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return {ErrorKind::OutOfMemory, code};
+    // What starting a program adds (CreateProcessW).
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+    case ERROR_BAD_FORMAT:
+    case ERROR_INVALID_EXE_SIGNATURE:
+        return {ErrorKind::NotExecutable, code};
+    case ERROR_ELEVATION_REQUIRED:
+        return {ErrorKind::NeedsElevation, code};
+    case ERROR_INVALID_PARAMETER:
+        return {ErrorKind::InvalidArgument, code};
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_MAX_THRDS_REACHED:
+        return {ErrorKind::TooManyProcesses, code};
     default:
         return {ErrorKind::Other, code};
     }

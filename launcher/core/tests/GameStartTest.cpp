@@ -60,6 +60,61 @@ TEST(BuildStartCommand, MarkedParametersThenOneModArgumentPerMarkedFolder) {
     }
 }
 
+// A game path that starts ArmA 3 through Steam gets "-noLauncher" right after
+// the number, once; any other path stays as it is.
+TEST(WithNoLauncher, SteamsStartOfArmaGetsItOnceRightAfterTheNumber) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::vector<LauncherEntry> parameters;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Steam",
+         "/usr/games/steam -applaunch 107410",
+         {},
+         "/usr/games/steam -applaunch 107410 -noLauncher"},
+        {"Flatpak",
+         "/usr/bin/flatpak run com.valvesoftware.Steam -applaunch 107410",
+         {},
+         "/usr/bin/flatpak run com.valvesoftware.Steam -applaunch 107410 -noLauncher"},
+        {"WordsAfterTheNumberStayBehindIt",
+         "steam -applaunch 107410 -world=empty",
+         {},
+         "steam -applaunch 107410 -noLauncher -world=empty"},
+        {"TabsAndBlanks",
+         "steam\t-APPLAUNCH   107410\t-x",
+         {},
+         "steam\t-APPLAUNCH   107410 -noLauncher\t-x"},
+        {"OfferedLineHasIt",
+         "steam -applaunch 107410 -noLauncher",
+         {},
+         "steam -applaunch 107410 -noLauncher"},
+        {"AnyCase",
+         "steam -applaunch 107410 -NOLAUNCHER",
+         {},
+         "steam -applaunch 107410 -NOLAUNCHER"},
+        {"TickedParameterHasIt",
+         "steam -applaunch 107410",
+         {{"-nosplash -noLauncher", true}},
+         "steam -applaunch 107410"},
+        {"UntickedParameterDoesNotCount",
+         "steam -applaunch 107410",
+         {{"-noLauncher", false}},
+         "steam -applaunch 107410 -noLauncher"},
+        {"AnotherGame", "steam -applaunch 221100", {}, "steam -applaunch 221100"},
+        {"NumberInsideAWord", "steam -applaunch 1074100", {}, "steam -applaunch 1074100"},
+        {"ThePlainGame", "C:\\Arma 3\\arma3_x64.exe", {}, "C:\\Arma 3\\arma3_x64.exe"},
+        {"NumberWithoutApplaunch", "/spiele/107410/arma3", {}, "/spiele/107410/arma3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withNoLauncher(c.path, c.parameters), c.expected);
+    }
+    EXPECT_EQ(gameCommandLine("steam -applaunch 107410", {{"-nosplash", true}}, {{"@ace", true}}),
+              "steam -applaunch 107410 -noLauncher -nosplash -mod=@ace");
+}
+
 // A mod folder with a blank goes in quotes as one argument; the split gives
 // back exactly "-mod=" and the folder, whatever quotes and backslashes it holds.
 TEST(ModArgument, AFolderWithBlanksIsOneArgumentOfTheSplit) {
@@ -342,7 +397,7 @@ LauncherSettings someSettings() {
     return {{{"-nosplash", true}, {"-x", false}}, {{"@ACE", true}, {"@B", false}}, {}};
 }
 
-TEST(StartGame, SavesReadsThePathAfreshAndStartsHidden) {
+TEST(StartGame, SavesReadsThePathAfreshAndStartsInTheNormalWindowState) {
     TempFolder folder;
     ASSERT_TRUE(writeGamePath(folder.path(), "/spiele/ArmA Neu/arma.exe").ok());
     RecordedStart start;
@@ -351,7 +406,8 @@ TEST(StartGame, SavesReadsThePathAfreshAndStartsHidden) {
     EXPECT_EQ(outcome.failedStep, StartStep::None);
     ASSERT_EQ(start.calls.size(), 1u);
     EXPECT_EQ(start.calls[0].first, "/spiele/ArmA Neu/arma.exe -nosplash -mod=@ACE");
-    EXPECT_EQ(start.calls[0].second, windowHidden);
+    // A hidden state would keep the game's window hidden on Windows.
+    EXPECT_EQ(start.calls[0].second, windowNormal);
     EXPECT_EQ(outcome.commandLine, start.calls[0].first);
     auto loaded = loadSettings(folder.path());
     EXPECT_EQ(loaded.value, someSettings());
@@ -425,15 +481,110 @@ TEST(StartGame, AGamePathNamingAFileStartsExactlyThatFile) {
     EXPECT_FALSE(std::filesystem::exists(folder / "from-record.txt"));
 
     // A game path that is a program with its own arguments, as Steam's
-    // "/usr/games/steam -applaunch 107410": the shortest existing prefix.
+    // "/usr/games/steam -applaunch 107410": the shortest existing prefix. A
+    // stored line without "-noLauncher" and the line offered with it both
+    // hand it to Steam once, right after the number; the file stays as stored.
     writeRecorder(folder / "steam", (folder / "from-steam.txt").string());
-    ASSERT_TRUE(
-        writeGamePath(folder.path(), (folder / "steam").string() + " -applaunch 107410").ok());
-    outcome = startGame(folder.path(), someSettings());
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
-    EXPECT_EQ(awaitFile(folder / "from-steam.txt"), "-applaunch\n107410\n-nosplash\n-mod=@ACE\n");
+    for (const std::string tail : {" -applaunch 107410", " -applaunch 107410 -noLauncher"}) {
+        SCOPED_TRACE(tail);
+        std::filesystem::remove(folder / "from-steam.txt.done");
+        const std::string stored = (folder / "steam").string() + tail;
+        ASSERT_TRUE(writeGamePath(folder.path(), stored).ok());
+        outcome = startGame(folder.path(), someSettings());
+        ASSERT_TRUE(outcome.ok()) << outcome.error;
+        EXPECT_EQ(awaitFile(folder / "from-steam.txt"),
+                  "-applaunch\n107410\n-noLauncher\n-nosplash\n-mod=@ACE\n");
+        EXPECT_EQ(readGamePath(folder.path()).value, stored);
+    }
 #endif
 }
+
+// Too long a line starts nothing, and the message gives the figures: here a
+// limit of Windows' kind, the whole line at most 32,766 characters.
+TEST(StartGame, ALineBeyondTheLimitStartsNothingAndSaysHowManyModsFit) {
+    TempFolder folder;
+    const std::string game = "C:\\Spiele\\Arma 3\\arma3_x64.exe";
+    ASSERT_TRUE(writeGamePath(folder.path(), game).ok());
+    LauncherSettings settings;
+    settings.parameters = {{"-nosplash", true}};
+    // 500 Workshop items of 75 characters each as "-mod=" arguments: with the
+    // blank before each, 81 characters apiece.
+    std::size_t ticked = 0;
+    for (int i = 0; i < 520; ++i) {
+        const std::string number = std::to_string(1000000000 + i);
+        const bool tick = i % 13 != 5; // some unticked ones between
+        settings.modFolders.push_back({"D:\\SteamLibrary\\steamapps\\workshop\\content\\107410\\" +
+                                           number + "_abcdefghijklmn",
+                                       tick});
+        ticked += tick ? 1 : 0;
+    }
+    ASSERT_EQ(settings.modFolders[0].text.size(), 75u);
+    const LineMeasure windows = [](const std::string& line) {
+        return LineSize{line.size(), 32766, false};
+    };
+    // The model: game path and " -nosplash", then 81 characters per ticked mod.
+    const std::size_t fixed = game.size() + 10;
+    const std::size_t perMod = 1 + 5 + 75;
+    const std::size_t fit = (32766 - fixed) / perMod;
+    const std::size_t length = fixed + ticked * perMod;
+    ASSERT_GT(length, 32766u);
+
+    RecordedStart start;
+    const StartOutcome outcome = startGame(folder.path(), settings, start.operation(), windows);
+    EXPECT_EQ(outcome.failedStep, StartStep::TooLong);
+    EXPECT_TRUE(start.calls.empty());
+    auto grouped = [](std::size_t n) {
+        std::string s = std::to_string(n);
+        return s.size() > 3 ? s.substr(0, s.size() - 3) + "." + s.substr(s.size() - 3) : s;
+    };
+    for (const std::string& part :
+         {grouped(length) + " Zeichen", std::string("32.766"),
+          std::to_string(ticked) + " angehakten", "die ersten " + std::to_string(fit) + " hinein"})
+        EXPECT_NE(outcome.error.find(part), std::string::npos) << part << "\n" << outcome.error;
+    EXPECT_TRUE(loadSettings(folder.path()).ok()) << "the lists are saved all the same";
+
+    // With exactly that many ticked, the game starts.
+    std::size_t keep = fit;
+    for (LauncherEntry& entry : settings.modFolders)
+        if (entry.marked)
+            entry.marked = keep > 0 ? (--keep, true) : false;
+    const StartOutcome fits = launchGame(folder.path(), settings, start.operation(), windows);
+    EXPECT_TRUE(fits.ok()) << fits.error;
+    ASSERT_EQ(start.calls.size(), 1u);
+    EXPECT_EQ(start.calls[0].first.size(), fixed + fit * perMod);
+}
+
+#ifndef _WIN32
+// The system's own measure: one argument beyond Linux's limit for one
+// argument, or all of them beyond ARG_MAX, does not fit; and a start that is
+// tried all the same gets E2BIG's German reason.
+TEST(StartGame, TheSystemsLimitsAreMeasuredAndE2bigHasAReason) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string longArgument(page * 32, 'x');
+    LineSize size = measureStartLine("/bin/true " + longArgument);
+    EXPECT_FALSE(size.fits());
+    EXPECT_TRUE(size.oneArgument);
+    EXPECT_EQ(size.length, longArgument.size());
+    EXPECT_EQ(size.limit, page * 32 - 1);
+    EXPECT_TRUE(measureStartLine("/bin/true " + std::string(page * 32 - 1, 'x')).fits());
+
+    const std::size_t argMax = static_cast<std::size_t>(::sysconf(_SC_ARG_MAX));
+    std::string line = "/bin/true";
+    while (line.size() < argMax + 1000)
+        line += " " + std::string(1000, 'y');
+    size = measureStartLine(line);
+    EXPECT_FALSE(size.fits());
+    EXPECT_FALSE(size.oneArgument);
+    EXPECT_GT(size.length, argMax);
+    EXPECT_EQ(size.limit, argMax - 2048);
+    EXPECT_TRUE(measureStartLine("/bin/true -a -b").fits());
+
+    const Status started = startProgram("/bin/true " + longArgument, windowNormal);
+    ASSERT_FALSE(started.ok());
+    EXPECT_NE(started.error.find("länger, als das System"), std::string::npos) << started.error;
+    EXPECT_EQ(started.error.find("Systemfehler"), std::string::npos) << started.error;
+}
+#endif
 
 TEST(StartGame, WithTheRealStartTheGameRuns) {
 #ifdef _WIN32

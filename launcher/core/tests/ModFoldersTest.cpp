@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -57,6 +60,75 @@ TEST(FindModFolders, AddsNamesWithoutDotsThatAreNoStandardFolders) {
     outcome = findModFolders(mods, [&] { return (folder / "ArmA").string(); });
     EXPECT_EQ(mods, before);
     EXPECT_EQ(outcome.added, 0u);
+}
+
+// ArmA 3's game folder as Steam installs it today: the game's own folders,
+// its Creator DLCs, two mods. The names as the game writes them, a few in
+// other cases, as a player's copy or another file system may give them.
+const char* const kArma3OwnFolders[] = {
+    "!Workshop", "Addons",   "AoW",        "Argo",   "BattlEye",           "Contact",
+    "Curator",   "Dll",      "Dta",        "Enoch",  "Expansion",          "fontconfig",
+    "Heli",      "Jets",     "Kart",       "Keys",   "Launcher",           "legal",
+    "Mark",      "Missions", "MPMissions", "Orange", "steam_shader_cache", "Tacops",
+    "Tank",
+};
+
+TEST(FindModFolders, InArma3sGameFolderOnlyModsAndCreatorDlcsAreFound) {
+    struct Case {
+        const char* name;
+        const char* program; // nullptr: not the game's folder
+        bool recase;         // the game's folders in other letters' case
+    };
+    const Case cases[] = {
+        {"Arma3X64", "arma3_x64.exe", false},
+        {"Arma3OnlyAndOtherCase", "ARMA3.EXE", true},
+        {"NoGameProgramHere", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto game = folder / "Arma 3";
+        for (std::string name : kArma3OwnFolders) {
+            if (c.recase)
+                for (char& ch : name)
+                    ch = static_cast<char>(std::islower(static_cast<unsigned char>(ch))
+                                               ? std::toupper(static_cast<unsigned char>(ch))
+                                               : std::tolower(static_cast<unsigned char>(ch)));
+            std::filesystem::create_directories(game / name);
+        }
+        for (const char* name : {"@CBA_A3", "@ace", "vn", "GM", "CSLA", "SPE", "RF", "EF", "WS"})
+            std::filesystem::create_directories(game / name);
+        if (c.program)
+            writeBytes(game / c.program, "MZ");
+        writeBytes(game / "arma3launcher.exe", "MZ");
+        writeBytes(game / "steam_appid.txt", "107410");
+        std::vector<LauncherEntry> mods;
+        const ModSearchOutcome outcome = findModFolders(mods, [&] { return game.string(); });
+        ASSERT_TRUE(outcome.ok()) << outcome.error;
+        std::vector<std::string> found = texts(mods);
+        std::sort(found.begin(), found.end());
+        if (c.program) {
+            EXPECT_EQ(found, (std::vector<std::string>{"@CBA_A3", "@ace", "CSLA", "EF", "GM", "RF",
+                                                       "SPE", "WS", "vn"}));
+        } else {
+            // Elsewhere every name without a dot, as always (case-sensitive
+            // standard names only).
+            EXPECT_EQ(found.size(), std::size(kArma3OwnFolders) + 9 - 4)
+                << "all but Dta, Keys, Missions and MPMissions";
+            EXPECT_NE(std::find(found.begin(), found.end(), "BattlEye"), found.end());
+        }
+    }
+}
+
+// A mod folder that happens to share a name of the game's folders is found
+// wherever the game is not.
+TEST(FindModFolders, AGameFolderNameElsewhereIsAMod) {
+    TempFolder folder;
+    for (const char* name : {"Jets", "Launcher", "@ace"})
+        std::filesystem::create_directories(folder / "Mods" / name);
+    std::vector<LauncherEntry> mods;
+    ASSERT_TRUE(findModFolders(mods, [&] { return (folder / "Mods").string(); }).ok());
+    EXPECT_EQ(texts(mods), (std::vector<std::string>{"@ace", "Jets", "Launcher"}));
 }
 
 TEST(FindModFolders, ACancelledChoiceListsNothingAndChangesNothing) {

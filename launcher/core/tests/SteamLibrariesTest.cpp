@@ -152,7 +152,7 @@ TEST_F(FakeHome, ListsEveryLibraryOnceAndWhereArmaIs) {
     EXPECT_FALSE(libraries[1].flatpak);
 
     EXPECT_EQ(steamStartCommand(libraries, "/usr/games/steam", "/usr/bin/flatpak"),
-              "/usr/games/steam -applaunch 107410");
+              "/usr/games/steam -applaunch 107410 -noLauncher");
 }
 
 // Steam for Windows says in the registry where it is; its libraries and the
@@ -246,7 +246,7 @@ TEST_F(FakeHome, TheFlatpaksSteamIsStartedThroughFlatpak) {
     ASSERT_EQ(libraries.size(), 2u);
     EXPECT_TRUE(libraries[1].flatpak);
     EXPECT_EQ(steamStartCommand(libraries, "", "/usr/bin/flatpak"),
-              "/usr/bin/flatpak run com.valvesoftware.Steam -applaunch 107410");
+              "/usr/bin/flatpak run com.valvesoftware.Steam -applaunch 107410 -noLauncher");
     EXPECT_EQ(steamStartCommand(libraries, "/usr/games/steam", ""), "")
         << "the installed Steam does not know the Flatpak's libraries";
 }

@@ -168,7 +168,7 @@ TEST_F(GamePathDialogTest, WithoutAPathItOffersArmasStartThroughSteamAndStoresIt
 #endif
     steam.reset(); // first, so it puts back HOME and PATH before the next sets them
     steam = std::make_unique<sarnhold::testing::FakeSteamHome>();
-    const QString offer = steam->steamProgram() + " -applaunch 107410";
+    const QString offer = steam->steamProgram() + " -applaunch 107410 -noLauncher";
     for (const char* missingOrEmpty : {"missing", "empty", "blanks"}) {
         SCOPED_TRACE(missingOrEmpty);
         if (std::string_view(missingOrEmpty) == "missing")

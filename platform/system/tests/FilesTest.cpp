@@ -96,13 +96,25 @@ TEST(GermanReason, TheSystemsNumbersMapIntoTheSameTableWhateverTheLocale) {
         ErrorKind kind;
     };
     const Case cases[] = {
-        {ENOENT, ErrorKind::Missing},     {EACCES, ErrorKind::NoPermission},
-        {EPERM, ErrorKind::NoPermission}, {EROFS, ErrorKind::ReadOnlyFileSystem},
-        {ENOSPC, ErrorKind::DiskFull},    {EDQUOT, ErrorKind::QuotaExceeded},
-        {EISDIR, ErrorKind::IsFolder},    {ENOTDIR, ErrorKind::NotFolder},
-        {EFBIG, ErrorKind::FileTooLarge}, {ENAMETOOLONG, ErrorKind::NameTooLong},
-        {EIO, ErrorKind::InputOutput},    {0, ErrorKind::None},
+        {ENOENT, ErrorKind::Missing},
+        {EACCES, ErrorKind::NoPermission},
+        {EPERM, ErrorKind::NoPermission},
+        {EROFS, ErrorKind::ReadOnlyFileSystem},
+        {ENOSPC, ErrorKind::DiskFull},
+        {EDQUOT, ErrorKind::QuotaExceeded},
+        {EISDIR, ErrorKind::IsFolder},
+        {ENOTDIR, ErrorKind::NotFolder},
+        {EFBIG, ErrorKind::FileTooLarge},
+        {ENAMETOOLONG, ErrorKind::NameTooLong},
+        {EIO, ErrorKind::InputOutput},
+        {0, ErrorKind::None},
         {EXDEV, ErrorKind::Other},
+        // What a program start adds: each has a reason of its own.
+        {E2BIG, ErrorKind::ArgumentsTooLong},
+        {ENOEXEC, ErrorKind::NotExecutable},
+        {ELOOP, ErrorKind::TooManyLinks},
+        {EAGAIN, ErrorKind::TooManyProcesses},
+        {EINVAL, ErrorKind::InvalidArgument},
     };
     const std::string before = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
@@ -112,6 +124,11 @@ TEST(GermanReason, TheSystemsNumbersMapIntoTheSameTableWhateverTheLocale) {
     }
     EXPECT_EQ(germanReason(systemError(EISDIR)), "An dieser Stelle liegt ein Ordner");
     EXPECT_EQ(germanReason(systemError(EXDEV)), "Systemfehler Nr. " + std::to_string(EXDEV));
+    for (int number : {E2BIG, ENOEXEC, ELOOP, EAGAIN, EINVAL, EFAULT, ELIBBAD}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(germanReason(systemError(number)).find("Systemfehler"), std::string::npos);
+    }
+    EXPECT_NE(germanReason(systemError(E2BIG)).find("Befehlszeile"), std::string::npos);
     std::setlocale(LC_ALL, before.c_str());
 #endif
 }
@@ -153,7 +170,8 @@ TEST(ReadWholeFile, AFileAboveItsLimitIsRefusedUnread) {
     TempFolder folder;
     writeBytes(folder / "file", std::string(1000, 'x'));
 
-    EXPECT_EQ(readWholeFile(folder / "file", 1000).bytes.size(), 1000u) << "the limit itself is allowed";
+    EXPECT_EQ(readWholeFile(folder / "file", 1000).bytes.size(), 1000u)
+        << "the limit itself is allowed";
     const FileContent refused = readWholeFile(folder / "file", 999);
     EXPECT_EQ(refused.state, FileState::Unreadable);
     EXPECT_EQ(refused.error.kind, ErrorKind::FileTooLarge);
@@ -351,8 +369,8 @@ TEST_F(ReplaceSet, TheNewFileKeepsTheOldFilesPermissions) {
     ASSERT_EQ(::stat(target(0).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 #else
-    ASSERT_TRUE(::SetFileAttributesW(target(0).c_str(),
-                                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(
+        ::SetFileAttributesW(target(0).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     ASSERT_TRUE(replaceFiles(set()).ok());
     const DWORD kept = ::GetFileAttributesW(target(0).c_str());
     EXPECT_EQ(kept & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
@@ -423,8 +441,8 @@ TEST_P(ReplaceSetDying, TheNextRunFindsTheOldOrTheNewSetWhole) {
     // Three files written, the record, three renames, the folders flushed.
     EXPECT_EQ(step, 9u);
     // Before the record the old set stays, from the record on the new one comes.
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"alt", "alt", "alt", "neu", "neu", "neu", "neu",
-                                                  "neu"}));
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{"alt", "alt", "alt", "neu", "neu", "neu", "neu", "neu"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -485,8 +503,8 @@ TEST_F(ReplaceSet, ANewFileThatNeverReachedTheDriveWholeDropsTheSet) {
          {std::string("neu"), std::string(longer.size(), '\0'), oneByteOff}) {
         SCOPED_TRACE(damage);
         // Step 4 is the record on the drive, before the first rename.
-        ASSERT_TRUE(testing::dieAtStep(4, testing::Death::Abandon,
-                                       [&] { (void)replaceFiles(files); }));
+        ASSERT_TRUE(
+            testing::dieAtStep(4, testing::Death::Abandon, [&] { (void)replaceFiles(files); }));
         std::vector<fs::path> newFiles;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (utf8FromPath(entry.path().filename()).starts_with(replaceTemporaryPrefix) &&
