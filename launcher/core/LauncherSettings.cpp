@@ -39,9 +39,9 @@ bool appendLine(std::string& out, std::string_view utf8, bool keepCr = false) {
             continue;
         }
         const std::optional<char32_t> cp = platform::decodeUtf8(utf8, pos);
-        const std::optional<unsigned char> byte =
-            cp && *cp != '\n' && (keepCr || *cp != '\r') ? platform::windows1252Byte(*cp)
-                                                          : std::nullopt;
+        const std::optional<unsigned char> byte = cp && *cp != '\n' && (keepCr || *cp != '\r')
+                                                      ? platform::windows1252Byte(*cp)
+                                                      : std::nullopt;
         if (!byte)
             return false;
         out += static_cast<char>(*byte);
@@ -105,13 +105,13 @@ bool holdsAlready(const platform::FileContent& content, const std::vector<Launch
         return false;
     // A line of plain ASCII reads as itself; only others need converting.
     const auto sameText = [](std::string_view line, const std::string& text) {
-        const bool plain = std::all_of(line.begin(), line.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80;
-        });
+        const bool plain = std::all_of(line.begin(), line.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         return plain ? line == text : platform::fromWindows1252(line) == text;
     };
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (marks ? setsMark(lines[i + 1]) != list[i].marked : !sameText(lines[i + 1], list[i].text))
+        if (marks ? setsMark(lines[i + 1]) != list[i].marked
+                  : !sameText(lines[i + 1], list[i].text))
             return false;
     return true;
 }
@@ -161,8 +161,8 @@ std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::
                                            const std::filesystem::path& own) {
     if (!legacy)
         return own;
-    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
-                                  modFolderMarksFileName}) {
+    for (std::string_view name :
+         {parametersFileName, parameterMarksFileName, modFoldersFileName, modFolderMarksFileName}) {
         const std::filesystem::path file = *legacy / platform::pathFromUtf8(name);
         if (platform::probeFile(file).state != platform::FileState::Read ||
             !platform::checkReplaceable(file).ok())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/core/Preset.h"
 
+#include "launcher/core/CreatorDlc.h"
 #include "launcher/core/Text.h"
 #include "launcher/core/Workshop.h"
 
@@ -11,6 +12,7 @@
 #include "platform/system/Windows1252.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -20,6 +22,24 @@ namespace launcher {
 namespace {
 
 using detail::germanQuoted;
+
+#include "HtmlEntities.inc"
+
+// The text of a named character reference (without "&" and ";"), from the
+// whole table of HTML; nothing for a name HTML does not know.
+std::optional<std::string_view> namedReference(std::string_view name) {
+    const auto* end = std::end(kHtmlEntities);
+    const auto* found =
+        std::lower_bound(std::begin(kHtmlEntities), end, name,
+                         [](const std::pair<std::string_view, std::string_view>& entry,
+                            std::string_view wanted) { return entry.first < wanted; });
+    if (found == end || found->first != name)
+        return std::nullopt;
+    return found->second;
+}
+
+// The longest name among them: "CounterClockwiseContourIntegral".
+constexpr std::size_t kLongestReference = 31;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
@@ -50,8 +70,9 @@ bool isDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Character references as a page writes them: the named ones a page of this
-// kind uses, and numbered ones. Others stay as written.
+// Character references: every named one of HTML that ends in ";", and
+// numbered ones. Others (a name HTML does not know, a legacy name without
+// its ";") stay as written.
 std::string decodeReferences(std::string_view text) {
     std::string out;
     std::size_t i = 0;
@@ -62,7 +83,7 @@ std::string decodeReferences(std::string_view text) {
         }
         // A reference is short: look for its ";" nearby only, so a text of
         // many "&" costs no more than one pass.
-        const std::size_t semicolon = text.substr(i, 12).find(';');
+        const std::size_t semicolon = text.substr(i, kLongestReference + 2).find(';');
         const std::size_t end = semicolon == std::string_view::npos ? semicolon : i + semicolon;
         if (end == std::string_view::npos) {
             out += text[i++];
@@ -70,19 +91,13 @@ std::string decodeReferences(std::string_view text) {
         }
         const std::string_view name = text.substr(i + 1, end - i - 1);
         std::optional<char32_t> cp;
-        if (name == "amp")
-            cp = '&';
-        else if (name == "lt")
-            cp = '<';
-        else if (name == "gt")
-            cp = '>';
-        else if (name == "quot")
-            cp = '"';
-        else if (name == "apos")
-            cp = '\'';
-        else if (name == "nbsp")
-            cp = 0xA0;
-        else if (name.size() >= 2 && name[0] == '#') {
+        if (!name.empty() && name[0] != '#') {
+            if (const std::optional<std::string_view> named = namedReference(name)) {
+                out += *named;
+                i = end + 1;
+                continue;
+            }
+        } else if (name.size() >= 2 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const std::string_view digits = name.substr(hex ? 2 : 1);
             std::uint32_t value = 0;
@@ -205,15 +220,25 @@ class PresetReader {
             else
                 characters();
         }
+        // A page cut off inside its mod table (a download or a copy that
+        // broke off) would give only the rows before the cut: it is refused.
+        if (error_.empty() && std::find(open_.begin(), open_.end(), "table") != open_.end() &&
+            (type_ == "preset" || type_ == "list"))
+            fail("Die Datei ist unvollständig: ihre Mod-Tabelle bricht ab, ihr fehlen die "
+                 "schließenden Elemente (</table>, </body>, </html>). Vermutlich wurde sie "
+                 "beim Herunterladen oder Kopieren abgeschnitten; bitte das Preset noch einmal "
+                 "exportieren lassen.");
         if (error_.empty())
             closeTo(0);
         if (!error_.empty()) {
             result.error = error_;
             return result;
         }
-        if (type_ != "preset") {
+        // The official launcher exports a preset ("preset", with its name) or
+        // the list of mods it loads ("list", without a name): both read alike.
+        if (type_ != "preset" && type_ != "list") {
             result.error = "Die Datei ist kein Preset des ArmA-3-Launchers: ihr fehlt die Angabe "
-                           "\"arma:Type\" mit dem Inhalt \"preset\".";
+                           "\"arma:Type\" mit dem Inhalt \"preset\" oder \"list\".";
             return result;
         }
         result.value = std::move(preset_);
@@ -247,7 +272,8 @@ class PresetReader {
     void skipPast(std::string_view terminator, const char* what) {
         const std::size_t end = text_.find(terminator, pos_);
         if (end == std::string_view::npos)
-            return fail(std::string("Die Seite endet mitten in ") + what + ".");
+            return fail(std::string("Die Datei ist unvollständig: die Seite endet mitten in ") +
+                        what + ".");
         pos_ = end + terminator.size();
     }
 
@@ -298,7 +324,7 @@ class PresetReader {
         for (;;) {
             skipSpace();
             if (pos_ >= text_.size())
-                return fail("Die Seite endet mitten in einem Tag.");
+                return fail("Die Datei ist unvollständig: die Seite endet mitten in einem Tag.");
             const char c = text_[pos_];
             if (c == '>') {
                 ++pos_;
@@ -330,7 +356,8 @@ class PresetReader {
                     const char quote = text_[pos_++];
                     const std::size_t end = text_.find(quote, pos_);
                     if (end == std::string_view::npos)
-                        return fail("Die Seite endet mitten in einem Attribut.");
+                        return fail("Die Datei ist unvollständig: die Seite endet mitten in "
+                                    "einem Attribut.");
                     value = decodeReferences(text_.substr(pos_, end - pos_));
                     pos_ = end + 1;
                 } else {
@@ -365,7 +392,8 @@ class PresetReader {
             }
             pos_ = at + 2;
         }
-        fail("Die Seite endet mitten in einem <" + name + ">-Abschnitt.");
+        fail("Die Datei ist unvollständig: die Seite endet mitten in einem <" + name +
+             ">-Abschnitt.");
     }
 
     void element(const Tag& tag) {
@@ -536,6 +564,8 @@ Result<Preset> readPreset(const std::filesystem::path& file) {
         return result;
     }
     result = parsePreset(content.bytes);
+    if (result.ok() && result.value.name.empty())
+        result.value.name = platform::utf8FromPath(file.stem());
     if (!result.ok())
         result.error =
             "Die Datei " + detail::quotedPath(file) + " wurde nicht übernommen.\r\n" + result.error;
@@ -576,10 +606,17 @@ std::string presetPage(const Preset& preset) {
                     "</a>\r\n"
                     "          </td>\r\n";
         } else {
+            // As the official launcher writes a local mod: its name twice in
+            // the link's data, each part ended by "|".
+            const std::string name = escaped(mod.name);
             page += "          <td>\r\n"
                     "            <span class=\"from-local\">Local</span>\r\n"
                     "          </td>\r\n"
-                    "          <td />\r\n";
+                    "          <td>\r\n"
+                    "            <span data-type=\"Link\" data-meta=\"local:" +
+                    name + "|" + name +
+                    "|\" />\r\n"
+                    "          </td>\r\n";
         }
         page += "        </tr>\r\n";
     }
@@ -614,6 +651,38 @@ PresetImport importPreset(const Preset& preset, const std::vector<LauncherEntry>
                           const std::string& gameFolder) {
     PresetImport import;
     std::vector<bool> used(modFolders.size(), false);
+    for (const PresetDlc& named : preset.dlcs) {
+        const std::optional<CreatorDlc> dlc = creatorDlcOfAppId(storeAppIdOf(named.link));
+        if (!dlc)
+            continue; // an official DLC: the game loads it by itself
+        const auto isThis = [&](const std::string& text) {
+            const std::optional<CreatorDlc> of = creatorDlcOfFolder(text);
+            return of && of->appId == dlc->appId;
+        };
+        if (std::any_of(import.modFolders.begin(), import.modFolders.end(),
+                        [&](const LauncherEntry& e) { return isThis(e.text); }))
+            continue; // named twice
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < modFolders.size() && !found; ++i)
+            if (!used[i] && isThis(modFolders[i].text))
+                found = i;
+        if (found) {
+            used[*found] = true;
+            import.modFolders.push_back({modFolders[*found].text, true});
+            ++import.dlcsTicked;
+            continue;
+        }
+        const std::string folder(dlc->folder);
+        if (!gameFolder.empty() &&
+            isFolder(platform::pathFromUtf8(gameFolder) / platform::pathFromUtf8(folder)) &&
+            addListEntry(import.modFolders, folder) == AddResult::Added) {
+            import.modFolders.back().marked = true;
+            import.added.push_back(folder);
+            ++import.dlcsTicked;
+            continue;
+        }
+        import.missingDlcs.push_back({std::string(dlc->name), dlcStoreAddress(*dlc)});
+    }
     const auto matches = [](const std::string& text, const PresetMod& mod) {
         if (mod.steam)
             return !mod.itemId.empty() && workshopItemNumber(text) == mod.itemId;
@@ -682,10 +751,21 @@ std::string presetImportMessage(const Preset& preset, const PresetImport& import
                 message += " (lokaler Mod, nicht im Spielordner gefunden)";
         }
     }
-    if (!preset.dlcs.empty()) {
-        message += "\r\n\r\nDas Preset nennt diese DLCs:";
-        for (const PresetDlc& dlc : preset.dlcs)
-            message += "\r\n" + germanQuoted(dlc.name);
+    if (import.dlcsTicked > 0)
+        message += "\r\nDazu sind " + std::to_string(import.dlcsTicked) + " Creator-DLCs angehakt.";
+    if (!import.missingDlcs.empty()) {
+        message += "\r\n\r\nDiese DLCs fehlen (nicht im Spielordner):";
+        for (const PresetDlc& dlc : import.missingDlcs)
+            message += "\r\n" + germanQuoted(dlc.name) + ": " + dlc.link;
+    }
+    std::vector<const PresetDlc*> others;
+    for (const PresetDlc& dlc : preset.dlcs)
+        if (!creatorDlcOfAppId(storeAppIdOf(dlc.link)))
+            others.push_back(&dlc);
+    if (!others.empty()) {
+        message += "\r\n\r\nDas Preset nennt außerdem diese DLCs:";
+        for (const PresetDlc* dlc : others)
+            message += "\r\n" + germanQuoted(dlc->name);
     }
     return message;
 }
@@ -696,7 +776,9 @@ Preset presetOfTicked(const std::string& name, const std::vector<LauncherEntry>&
     for (const LauncherEntry& entry : modFolders) {
         if (!entry.marked)
             continue;
-        if (const std::optional<std::string> number = workshopItemNumber(entry.text)) {
+        if (const std::optional<CreatorDlc> dlc = creatorDlcOfFolder(entry.text)) {
+            preset.dlcs.push_back({std::string(dlc->name), dlcStoreAddress(*dlc)});
+        } else if (const std::optional<std::string> number = workshopItemNumber(entry.text)) {
             preset.mods.push_back({readModName(entry.text).value_or(*number), true, *number});
         } else {
             preset.mods.push_back({std::string(lastFolder(entry.text)), false, {}});

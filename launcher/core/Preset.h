@@ -40,7 +40,7 @@ struct PresetDlc {
 };
 
 struct Preset {
-    std::string name; // the page's "arma:PresetName"
+    std::string name; // the page's "arma:PresetName"; empty in a list export
     std::vector<PresetMod> mods;
     std::vector<PresetDlc> dlcs;
     bool operator==(const Preset&) const = default;
@@ -49,10 +49,13 @@ struct Preset {
 // The Workshop address of an item.
 std::string workshopAddress(std::string_view itemId);
 
-// Reads a preset page; the error (German) says why a text is none.
+// Reads a preset page, or the page of the official launcher's list export
+// ("arma:Type" "list", without a name); the error (German) says why a text is
+// none. A page that breaks off inside its mod table is refused as incomplete.
 Result<Preset> parsePreset(std::string_view html);
 
-// Reads the preset file at `file` (at most maxPresetBytes).
+// Reads the preset file at `file` (at most maxPresetBytes). A page without a
+// name (a list export) is named by its file.
 Result<Preset> readPreset(const std::filesystem::path& file);
 
 // The page of a preset, in the official launcher's form, UTF-8, CR LF lines.
@@ -64,25 +67,32 @@ struct PresetImport {
     std::size_t ticked = 0;                // entries ticked for the preset
     std::vector<std::string> added;        // entries added to the list
     std::vector<PresetMod> missing;        // mods neither in the list nor installed
+    std::size_t dlcsTicked = 0;            // Creator DLCs ticked for the preset
+    std::vector<PresetDlc> missingDlcs;    // Creator DLCs named but not installed
 };
 
 // Ticks exactly the preset's mods: a Workshop mod is the list's entry for its
 // item number, else the installed item in one of `workshopFolders`; a local
 // mod is the list's entry of its name (or whose last folder is that name),
 // else a folder of that name in `gameFolder`. Found ones not yet in the list
-// are added. The preset's mods come first, in the preset's order, then every
-// other entry unticked, in its order before. A mod found nowhere is missing.
+// are added. A DLC row whose store address names a Creator DLC (by its
+// number) ticks the list's entry of that DLC's folder, else its folder in
+// `gameFolder`; a DLC found in neither is missing. The preset's Creator DLCs
+// come first, then its mods, in the preset's order, then every other entry
+// unticked, in its order before. A mod found nowhere is missing.
 PresetImport importPreset(const Preset& preset, const std::vector<LauncherEntry>& modFolders,
                           const std::vector<std::string>& workshopFolders,
                           const std::string& gameFolder);
 
 // The German message after an import: how many mods are ticked, every
-// missing mod with its Workshop address, and the DLCs the preset names.
+// missing mod with its Workshop address, the missing Creator DLCs with their
+// store addresses, and the other DLCs the preset names.
 std::string presetImportMessage(const Preset& preset, const PresetImport& import);
 
 // A preset of the ticked entries, in list order: a Workshop item as a Steam
-// mod named by its meta.cpp or mod.cpp (else its number), any other entry as
-// a local mod named by its last folder.
+// mod named by its meta.cpp or mod.cpp (else its number), a Creator DLC's
+// folder as a DLC with its name and store address, any other entry as a local
+// mod named by its last folder.
 Preset presetOfTicked(const std::string& name, const std::vector<LauncherEntry>& modFolders);
 
 // Writes presetPage(preset) to `file`, whole or not at all.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EntryListModel.h"
 
+#include "launcher/core/CreatorDlc.h"
 #include "launcher/core/Workshop.h"
 
 #include <QDir>
@@ -54,7 +55,9 @@ QString EntryListModel::shownText(int row) const {
     if (const auto known = names_.find(text); known != names_.end())
         return known->second;
     QString shown = plain;
-    if (const std::optional<std::string> number = launcher::workshopItemNumber(text)) {
+    if (const std::optional<launcher::CreatorDlc> dlc = launcher::creatorDlcOfFolder(text)) {
+        shown = QString::fromUtf8(dlc->name.data(), static_cast<qsizetype>(dlc->name.size()));
+    } else if (const std::optional<std::string> number = launcher::workshopItemNumber(text)) {
         const std::optional<std::string> name = launcher::readModName(text);
         shown = QString::fromStdString(name ? *name : *number);
     }
@@ -66,6 +69,9 @@ QString EntryListModel::itemPath(int row) const {
     if (!namesWorkshopItems_ || row < 0 || row >= rowCount())
         return {};
     const std::string& text = entries_[static_cast<std::size_t>(row)].text;
+    if (launcher::creatorDlcOfFolder(text))
+        return QStringLiteral("Creator-DLC im Spielordner: %1")
+            .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     if (!launcher::workshopItemNumber(text))
         return {};
     return QDir::toNativeSeparators(

@@ -30,13 +30,15 @@ class EntryListModel : public QAbstractListModel {
     std::vector<launcher::LauncherEntry>& entries() { return entries_; }
 
     // Lets the list show a Workshop item (an entry holding its folder's path)
-    // by the name in its meta.cpp or mod.cpp, else by its number; the path
-    // becomes its tooltip and its description for screen readers.
+    // by the name in its meta.cpp or mod.cpp, else by its number, and a
+    // Creator DLC (an entry holding its folder's name) by the DLC's name; the
+    // path (the DLC's folder) becomes its tooltip and its description for
+    // screen readers.
     void setNamesWorkshopItems(bool names) { namesWorkshopItems_ = names; }
     // The line's text as the list shows it (Qt::DisplayRole).
     QString shownText(int row) const;
-    // The Workshop item's path, or empty for any other line (Qt::ToolTipRole
-    // and Qt::AccessibleDescriptionRole).
+    // The Workshop item's path, a Creator DLC's folder, or empty for any other
+    // line (Qt::ToolTipRole and Qt::AccessibleDescriptionRole).
     QString itemPath(int row) const;
 
     // Replaces every entry, e.g. after loading.

@@ -3,6 +3,7 @@
 // mods, writing them back.
 
 #include "launcher/core/Preset.h"
+#include "launcher/core/CreatorDlc.h"
 #include "launcher/core/Workshop.h"
 
 #include "TestFiles.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 
 namespace launcher {
 namespace {
@@ -54,6 +56,94 @@ TEST(ReadPreset, TheOfficialFormInEveryWritingReadsTheSame) {
         EXPECT_EQ(read.value.mods, c.preset.mods);
         EXPECT_EQ(read.value.dlcs, c.preset.dlcs);
     }
+}
+
+const std::string kVn = "https://store.steampowered.com/app/1227700";
+const std::string kWs = "https://store.steampowered.com/app/1681170";
+
+const Preset kKalterKrieg = {"Kalter Krieg",
+                             {{"CBA_A3", true, "450814997"}, {"@Gruppe", false, ""}},
+                             {{"S.O.G. Prairie Fire", kVn}, {"Western Sahara", kWs}}};
+
+// The official launcher's forms: a preset with local mods and Creator DLCs,
+// and the list export, which has no name and is named by its file.
+TEST(ReadPreset, LocalModsDlcRowsAndTheListExportRead) {
+    struct Case {
+        const char* file;
+        Preset preset;
+    };
+    const Case cases[] = {
+        {"offizielle-form.html", kKalterKrieg},
+        {"mod-liste.html",
+         {"mod-liste",
+          {{"ace", true, "463939057"},
+           // Named references of every kind; the no-break space is a blank.
+           {"Sch\xC3\xA4"
+            "fers Stra\xC3\x9F"
+            "en \xE2\x80\x93 Teil 2 \xE2\x80\xA6 \xC3\xA9t\xC3\xA9 \xE2\x86\x92 \xE2\x82\xAC",
+            false, ""}},
+          {{"Global Mobilization - Cold War Germany",
+            "https://store.steampowered.com/app/1042220/"},
+           {"Spearhead 1944", "http://STORE.steampowered.com/app/1175380?l=german"},
+           {"Apex", "https://store.steampowered.com/app/395180"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Result<Preset> read = readPreset(kPresets / c.file);
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.value, c.preset);
+    }
+}
+
+// Every named reference of HTML is decoded, the longest and those that stand
+// for two characters too; what is none stays as written.
+TEST(ReadPreset, NamedCharacterReferencesOfHtmlAreDecoded) {
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"&auml;&Ouml;&szlig;", "\xC3\xA4\xC3\x96\xC3\x9F"},
+        {"&CounterClockwiseContourIntegral;", "\xE2\x88\xB3"},
+        {"&NotNestedGreaterGreater;", "\xE2\xAA\xA2\xCC\xB8"},
+        {"&fjlig;", "fj"},
+        {"&lt;b&gt; &amp; &quot;x&quot; &apos;y&apos;", "<b> & \"x\" 'y'"},
+        {"&#8364;&#x20AC;&euro;", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+        {"&AMP; &amp &Auml &keinName; & ;", "& &amp &Auml &keinName; & ;"},
+        {"&CounterClockwiseContourIntegralX;", "&CounterClockwiseContourIntegralX;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const Result<Preset> read = parsePreset(
+            std::string("<meta name=\"arma:Type\" content=\"preset\"><table>"
+                        "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">") +
+            c.written + "</td></tr></table>");
+        ASSERT_TRUE(read.ok()) << read.error;
+        ASSERT_EQ(read.value.mods.size(), 1u);
+        EXPECT_EQ(read.value.mods[0].name, c.read);
+    }
+}
+
+// A page that breaks off inside its mod table is refused, wherever it breaks.
+TEST(ReadPreset, APageCutOffInItsModTableIsRefusedAsIncomplete) {
+    const Result<Preset> file = readPreset(kPresets / "abgeschnitten.html");
+    EXPECT_FALSE(file.ok());
+    EXPECT_NE(file.error.find("unvollst\xC3\xA4ndig"), std::string::npos) << file.error;
+    EXPECT_EQ(file.value, Preset{});
+
+    const std::string whole = readBytes(kPresets / "offizielle-form.html");
+    const std::size_t table = whole.find("<table>");
+    const std::size_t closed = whole.find("</table>");
+    ASSERT_NE(closed, std::string::npos);
+    // Every cut from the mod table's start to its end is refused.
+    for (std::size_t cut = table + 7; cut < closed + 8; cut += 37) {
+        SCOPED_TRACE(cut);
+        const Result<Preset> read = parsePreset(whole.substr(0, cut));
+        EXPECT_FALSE(read.ok());
+        EXPECT_NE(read.error.find("unvollst\xC3\xA4ndig"), std::string::npos) << read.error;
+    }
+    // Closed by its table's end, a page missing only </body> and </html> reads.
+    EXPECT_TRUE(parsePreset(whole.substr(0, whole.find("</body>"))).ok());
 }
 
 TEST(ReadPreset, WhatIsNoPresetIsRefusedWithAReason) {
@@ -222,6 +312,162 @@ TEST_F(PresetImportTest, OurOwnExportTicksTheSameModsWhenImported) {
     const std::vector<LauncherEntry> expected = {
         {ace, true}, {"@Gruppe", true}, {cba, true}, {"@Alt", false}, {"@Sonst", false}};
     EXPECT_EQ(import.modFolders, expected);
+}
+
+// The elements of a page from its mod list on, one text each: a tag with
+// its attributes in order of name, or a text between tags without blanks at
+// either end. Blanks between elements, line ends and <x /> against <x></x>
+// make no difference; every other difference does.
+std::vector<std::string> elementsFromModList(const std::string& page) {
+    std::vector<std::string> elements;
+    const std::size_t from = page.find("<div class=\"mod-list\">");
+    const std::size_t to = page.find("</body>");
+    if (from == std::string::npos || to == std::string::npos)
+        return {"no mod list"};
+    const std::string part = page.substr(from, to - from);
+    const std::regex tag(R"re(<(/?)([A-Za-z]+)((?:\s+[^\s=/>]+="[^"]*")*)\s*(/?)>)re");
+    const std::regex attribute(R"re(([^\s=/>]+)="([^"]*)")re");
+    const auto trimmed = [](std::string text) {
+        const auto first = text.find_first_not_of(" \t\r\n");
+        const auto last = text.find_last_not_of(" \t\r\n");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    std::size_t at = 0;
+    for (std::sregex_iterator it(part.begin(), part.end(), tag), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        if (const std::string text = trimmed(part.substr(at, m.position() - at)); !text.empty())
+            elements.push_back("text " + text);
+        at = m.position() + m.length();
+        std::vector<std::string> attributes;
+        const std::string list = m[3];
+        for (std::sregex_iterator a(list.begin(), list.end(), attribute), e; a != e; ++a)
+            attributes.push_back((*a)[1].str() + "=" + (*a)[2].str());
+        std::sort(attributes.begin(), attributes.end());
+        std::string element = (m[1].length() ? "/" : "") + m[2].str();
+        for (const std::string& a : attributes)
+            element += " " + a;
+        elements.push_back(element);
+        if (m[4].length())
+            elements.push_back("/" + m[2].str());
+    }
+    // Where the official page has its footer after the lists, ours ends.
+    const auto footer = std::find(elements.begin(), elements.end(), "div class=footer");
+    elements.erase(footer, elements.end());
+    return elements;
+}
+
+TEST(PresetPage, LocalModsAndDlcsTakeTheOfficialFormElementByElement) {
+    const std::vector<std::string> official =
+        elementsFromModList(readBytes(kPresets / "offizielle-form.html"));
+    ASSERT_GT(official.size(), 40u);
+    EXPECT_NE(std::find(official.begin(), official.end(),
+                        "span data-meta=local:@Gruppe|@Gruppe| data-type=Link"),
+              official.end());
+    EXPECT_EQ(elementsFromModList(presetPage(kKalterKrieg)), official);
+}
+
+// The characters HTML gives a meaning are escaped wherever a name goes: in
+// the text, in the name's attribute and in a local mod's link data.
+TEST(PresetPage, NamesAreEscapedInTextAndAttributes) {
+    const std::string name = "A<b>&\"c'd";
+    const std::string escapedName = "A&lt;b&gt;&amp;&quot;c&#39;d";
+    const Preset preset = {name, {{name, false, ""}, {"x&y", true, "450814997"}}, {{"<D>", kVn}}};
+    const std::string page = presetPage(preset);
+    for (const std::string& part :
+         {"content=\"" + escapedName + "\"", "<strong>" + escapedName + "</strong>",
+          "<td data-type=\"DisplayName\">" + escapedName + "</td>",
+          "data-meta=\"local:" + escapedName + "|" + escapedName + "|\"",
+          std::string("<td data-type=\"DisplayName\">x&amp;y</td>"),
+          std::string("<td data-type=\"DisplayName\">&lt;D&gt;</td>")})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_EQ(page.find("&\"c"), std::string::npos);
+    EXPECT_EQ(page.find("x&y"), std::string::npos);
+    const Result<Preset> read = parsePreset(page);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, preset);
+}
+
+TEST(CreatorDlcs, StoreNumbersAndFoldersFindTheirDlc) {
+    struct Case {
+        const char* address;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"https://store.steampowered.com/app/1227700", "1227700"},
+        {"https://store.steampowered.com/app/1227700/", "1227700"},
+        {"https://store.steampowered.com/app/1294440/Arma_3_Creator_DLC_CSLA_Iron_Curtain/",
+         "1294440"},
+        {"HTTP://Store.SteamPowered.com/APP/2647830?l=german", "2647830"},
+        {"https://store.steampowered.com/app/", ""},
+        {"https://store.steampowered.com/app/12x", ""},
+        {"https://store.steampowered.com/sub/1227700", ""},
+        {"https://example.com/store.steampowered.com/bundle/app/1227700", ""},
+        {"https://steamcommunity.com/sharedfiles/filedetails/?id=1227700", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(storeAppIdOf(c.address), c.number);
+    }
+    EXPECT_EQ(creatorDlcOfAppId("1227700")->folder, "vn");
+    EXPECT_EQ(creatorDlcOfFolder("VN")->name, "S.O.G. Prairie Fire");
+    EXPECT_EQ(creatorDlcOfFolder("csla")->appId, "1294440");
+    EXPECT_FALSE(creatorDlcOfFolder("@vn"));
+    EXPECT_FALSE(creatorDlcOfFolder("C:\\Arma 3\\vn")) << "a path is no DLC of the game folder";
+    EXPECT_FALSE(creatorDlcOfAppId("395180")) << "Apex is the game's own";
+}
+
+// Creator DLCs: a preset's DLC rows tick them by their store number, from the
+// list or from the game folder; one the player lacks is named; the export
+// writes the ticked ones as the DLC list, and its import ticks them again.
+TEST_F(PresetImportTest, CreatorDlcsAreTickedByTheirStoreNumberAndExported) {
+    std::filesystem::create_directories(folder / "ArmA 3" / "WS");
+    const Preset preset = {"P",
+                           {{"CBA_A3", true, "450814997"}},
+                           {{"SOG (anders benannt)", kVn + "/Arma_3_Creator_DLC_SOG_Prairie_Fire/"},
+                            {"Western Sahara", kWs},
+                            {"Reaction Forces", "https://store.steampowered.com/app/2647760"},
+                            {"Apex", "https://store.steampowered.com/app/395180"}}};
+    const std::vector<LauncherEntry> before = {{"@Alt", true}, {"VN", false}, {"GM", true}};
+    const PresetImport import = importPreset(preset, before, workshop, game);
+    const std::vector<LauncherEntry> expected = {
+        {"VN", true}, {"WS", true}, {cba, true}, {"@Alt", false}, {"GM", false}};
+    EXPECT_EQ(import.modFolders, expected);
+    EXPECT_EQ(import.dlcsTicked, 2u);
+    ASSERT_EQ(import.missingDlcs.size(), 1u);
+    EXPECT_EQ(import.missingDlcs[0],
+              (PresetDlc{"Reaction Forces", "https://store.steampowered.com/app/2647760"}));
+    const std::string message = presetImportMessage(preset, import);
+    for (const char* part : {"2 Creator-DLCs angehakt",
+                             "fehlen (nicht im Spielordner):\r\n\xE2\x80\x9EReaction "
+                             "Forces\xE2\x80\x9C: https://store.steampowered.com/app/2647760",
+                             "außerdem diese DLCs:\r\n\xE2\x80\x9E"
+                             "Apex\xE2\x80\x9C"})
+        EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << message;
+
+    // Exported: the ticked DLCs as the DLC list, the mods as before.
+    const Preset written = presetOfTicked("Runde", import.modFolders);
+    EXPECT_EQ(written.mods, (std::vector<PresetMod>{{"CBA_A3", true, "450814997"}}));
+    EXPECT_EQ(written.dlcs,
+              (std::vector<PresetDlc>{{"S.O.G. Prairie Fire", kVn}, {"Western Sahara", kWs}}));
+    const auto file = folder / "Runde.html";
+    ASSERT_TRUE(writePreset(file, written).ok());
+    const Result<Preset> read = readPreset(file);
+    ASSERT_TRUE(read.ok()) << read.error;
+    std::vector<LauncherEntry> scrambled = import.modFolders;
+    for (LauncherEntry& entry : scrambled)
+        entry.marked = !entry.marked;
+    const PresetImport again = importPreset(read.value, scrambled, workshop, game);
+    std::vector<std::string> ticked, tickedBefore;
+    for (const LauncherEntry& entry : again.modFolders)
+        if (entry.marked)
+            ticked.push_back(entry.text);
+    for (const LauncherEntry& entry : import.modFolders)
+        if (entry.marked)
+            tickedBefore.push_back(entry.text);
+    EXPECT_EQ(ticked, tickedBefore);
+    EXPECT_TRUE(again.missing.empty());
+    EXPECT_TRUE(again.missingDlcs.empty());
 }
 
 TEST_F(PresetImportTest, AnExportThatCannotBeWrittenLeavesWhatWasThere) {

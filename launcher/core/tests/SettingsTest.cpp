@@ -300,9 +300,8 @@ TEST_P(StrayCr, StaysWithItsEntryAndTheTicksStayInPlace) {
     // so there a list entry gets its CR inside: "-\rnosplash".
     const bool inside = end == "\n";
     const auto withCr = [&](std::string text) {
-        return inside && text.size() > 1 && text[0] != '1' && text[0] != '0'
-                   ? text.insert(1, "\r")
-                   : text + "\r";
+        return inside && text.size() > 1 && text[0] != '1' && text[0] != '0' ? text.insert(1, "\r")
+                                                                             : text + "\r";
     };
     TempFolder folder;
     std::string bytes[4];
@@ -333,15 +332,16 @@ TEST_P(StrayCr, StaysWithItsEntryAndTheTicksStayInPlace) {
     EXPECT_EQ(again.value, loaded.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachFile, StrayCr,
-    ::testing::Values(StrayCrCase{"ParametersCrLf", 0, "\r\n"}, StrayCrCase{"ParametersLf", 0, "\n"},
-                      StrayCrCase{"ParameterMarksCrLf", 1, "\r\n"},
-                      StrayCrCase{"ParameterMarksLf", 1, "\n"},
-                      StrayCrCase{"ModFoldersCrLf", 2, "\r\n"}, StrayCrCase{"ModFoldersLf", 2, "\n"},
-                      StrayCrCase{"ModFolderMarksCrLf", 3, "\r\n"},
-                      StrayCrCase{"ModFolderMarksLf", 3, "\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFile, StrayCr,
+                         ::testing::Values(StrayCrCase{"ParametersCrLf", 0, "\r\n"},
+                                           StrayCrCase{"ParametersLf", 0, "\n"},
+                                           StrayCrCase{"ParameterMarksCrLf", 1, "\r\n"},
+                                           StrayCrCase{"ParameterMarksLf", 1, "\n"},
+                                           StrayCrCase{"ModFoldersCrLf", 2, "\r\n"},
+                                           StrayCrCase{"ModFoldersLf", 2, "\n"},
+                                           StrayCrCase{"ModFolderMarksCrLf", 3, "\r\n"},
+                                           StrayCrCase{"ModFolderMarksLf", 3, "\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadSettings, ReasonsAreGermanWhateverTheLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
@@ -655,9 +655,8 @@ TEST_P(SaveDying, TheNextLoadShowsTheOldOrTheNewListsWithTheirMarks) {
     if (GetParam() == platform::testing::Death::Exit)
         GTEST_SKIP() << "fork";
 #endif
-    const LauncherSettings before{{{"-nosplash", true}, {"-world=empty", false}},
-                                  {{"@ACE", true}, {"@CBA", false}},
-                                  {}};
+    const LauncherSettings before{
+        {{"-nosplash", true}, {"-world=empty", false}}, {{"@ACE", true}, {"@CBA", false}}, {}};
     // Other entries in other places with other marks: a mix shows.
     const LauncherSettings after{{{"-window", false}, {"-nosplash", false}, {"-x", true}},
                                  {{"@CBA", true}, {"@RHS", false}, {"@ACE", false}},
@@ -830,9 +829,9 @@ TEST(SettingsFolder, XdgConfigHomeOrTheHomeFolder) {
 // then live.
 struct EarlierFiles {
     const char* name;
-    int listFiles;  // how many of the four list files are there, in file order
-    bool gamePath;  // Pfad.log is there
-    bool readOnly;  // the mod folder list cannot be replaced
+    int listFiles; // how many of the four list files are there, in file order
+    bool gamePath; // Pfad.log is there
+    bool readOnly; // the mod folder list cannot be replaced
     bool useEarlier;
 };
 
@@ -873,15 +872,15 @@ TEST_P(SettingsFolderChoice, TheOldFolderWhereTheFourListsAreThereAndCanBeReplac
         << "the mark changes nothing of the choice";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EarlierVersions, SettingsFolderChoice,
-    ::testing::Values(EarlierFiles{"NoFiles", 0, false, false, false},
-                      EarlierFiles{"AllFive", 4, true, false, true},
-                      EarlierFiles{"ListsWithoutGamePath", 4, false, false, true},
-                      EarlierFiles{"OneListMissing", 3, true, false, false},
-                      EarlierFiles{"OnlyTheGamePath", 0, true, false, false},
-                      EarlierFiles{"OneListReadOnly", 4, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EarlierVersions, SettingsFolderChoice,
+                         ::testing::Values(EarlierFiles{"NoFiles", 0, false, false, false},
+                                           EarlierFiles{"AllFive", 4, true, false, true},
+                                           EarlierFiles{"ListsWithoutGamePath", 4, false, false,
+                                                        true},
+                                           EarlierFiles{"OneListMissing", 3, true, false, false},
+                                           EarlierFiles{"OnlyTheGamePath", 0, true, false, false},
+                                           EarlierFiles{"OneListReadOnly", 4, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFolder, OnWindowsTheDriveRootOrTheRoamingApplicationData) {
 #ifndef _WIN32
