@@ -19,17 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -839,8 +839,8 @@ TEST_F(MainWindowTest, AStrayCrShowsAsThePilcrowAndTheEntryKeepsItsTick) {
 TEST_F(MainWindowTest, ADanglingLinkIsNamedAtLoadAndNothingIsWrittenThroughItByAStart) {
     std::filesystem::remove(folder.file("settingsmod.log"));
     std::error_code ec;
-    std::filesystem::create_symlink(folder.file("fort") / "mods.log", folder.file("settingsmod.log"),
-                                    ec);
+    std::filesystem::create_symlink(folder.file("fort") / "mods.log",
+                                    folder.file("settingsmod.log"), ec);
     if (ec)
         GTEST_SKIP() << "no symbolic links here: " << ec.message();
     folder.write("Pfad.log", "/spiele/arma.exe\r\n");
@@ -928,34 +928,35 @@ TEST_P(MenuShortcut, WorksAsAClickAlsoInATextBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, MenuShortcut,
-    ::testing::Values(Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
-                               [](MenuShortcut& t) {
-                                   ASSERT_EQ(t.desktop.messages.size(), 1u);
-                                   EXPECT_EQ(t.desktop.messages[0].title, "Hilfe");
-                               }},
-                      Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
-                               [](MenuShortcut& t) {
-                                   // Saving makes the last entry of each list current.
-                                   EXPECT_EQ(t.current(t.list("List1")), 2);
-                                   EXPECT_EQ(t.current(t.list("List2")), 1);
-                                   EXPECT_TRUE(t.window->isVisible());
-                               }},
-                      Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",
-                               [](MenuShortcut& t) {
-                                   ASSERT_NE(t.window->gamePathDialog(), nullptr);
-                                   EXPECT_TRUE(t.window->gamePathDialog()->isVisible());
-                                   EXPECT_EQ(t.edit("Text1")->text(), "x");
-                               }},
-                      Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
-                      Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { t.opened(KELVORAN_FORUM_URL, "kelvoran"); }},
-                      Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
-                      Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
-                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
-                      Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
-                               [](MenuShortcut& t) { t.opened(KELVORAN_CLAN_URL, "clan"); }}),
+    ::testing::Values(
+        Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
+                 [](MenuShortcut& t) {
+                     ASSERT_EQ(t.desktop.messages.size(), 1u);
+                     EXPECT_EQ(t.desktop.messages[0].title, "Hilfe");
+                 }},
+        Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
+                 [](MenuShortcut& t) {
+                     // Saving makes the last entry of each list current.
+                     EXPECT_EQ(t.current(t.list("List1")), 2);
+                     EXPECT_EQ(t.current(t.list("List2")), 1);
+                     EXPECT_TRUE(t.window->isVisible());
+                 }},
+        Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",
+                 [](MenuShortcut& t) {
+                     ASSERT_NE(t.window->gamePathDialog(), nullptr);
+                     EXPECT_TRUE(t.window->gamePathDialog()->isVisible());
+                     EXPECT_EQ(t.edit("Text1")->text(), "x");
+                 }},
+        Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
+                 [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
+        Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
+                 [](MenuShortcut& t) { t.opened(KELVORAN_FORUM_URL, "kelvoran"); }},
+        Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
+                 [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
+        Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
+                 [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
+        Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
+                 [](MenuShortcut& t) { t.opened(KELVORAN_CLAN_URL, "clan"); }}),
     [](const ::testing::TestParamInfo<Shortcut>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
@@ -976,6 +977,12 @@ TEST_F(MainWindowTest, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
     clickCheckBox("List2", 0);
     folder.write("Pfad.log", "D:/ArmA/ArmA.exe\r\n");
     EXPECT_EQ(toolTip(), "D:/ArmA/ArmA.exe -nosplash -world=empty -mod=@ACE -mod=@CBA");
+    // Steam's start of the game: what runs carries -noLauncher, though the
+    // stored line does not.
+    folder.write("Pfad.log", "/usr/games/steam -applaunch 107410\r\n");
+    EXPECT_EQ(toolTip(), "/usr/games/steam -applaunch 107410 -noLauncher -nosplash -world=empty "
+                         "-mod=@ACE -mod=@CBA");
+    EXPECT_EQ(folder.read("Pfad.log"), "/usr/games/steam -applaunch 107410\r\n");
     expectFilesUnchanged();
 }
 
@@ -1071,7 +1078,11 @@ TEST_F(PresetMenu, AFileThatIsNoPresetOrACancelChangesNothing) {
     answer.clear();
     action("presetImport")->trigger();
     EXPECT_TRUE(desktop.messages.empty());
-    for (const char* file : {"liste.html", "fehlt.html"}) {
+    // Cut off inside its mod table, as a broken download leaves it.
+    std::string cut = kGroupPreset;
+    cut.resize(cut.find("<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">TFAR"));
+    folder.write("abgeschnitten.html", cut);
+    for (const char* file : {"liste.html", "fehlt.html", "abgeschnitten.html"}) {
         SCOPED_TRACE(file);
         desktop.messages.clear();
         answer = QString::fromStdString(folder.file(file).string());
@@ -1080,7 +1091,45 @@ TEST_F(PresetMenu, AFileThatIsNoPresetOrACancelChangesNothing) {
         EXPECT_EQ(desktop.messages[0].title, "Fehler");
         EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
         EXPECT_EQ(entries(), before);
+        if (std::string_view(file) == "abgeschnitten.html")
+            EXPECT_TRUE(desktop.messages[0].text.contains("unvollst\u00E4ndig"))
+                << desktop.messages[0].text.toStdString();
     }
+}
+
+// Creator DLCs in the mod list: shown by their names, started and exported
+// by their folders, ticked again by the export's DLC list.
+TEST_F(PresetMenu, CreatorDlcsShowTheirNamesAndTravelAsTheDlcList) {
+    open();
+    add("Text1", "vn");
+    add("Text1", "WS");
+    CheckBoxList* mods = list("List2");
+    ASSERT_EQ(mods->count(), 4);
+    EXPECT_EQ(mods->shownText(2), "S.O.G. Prairie Fire");
+    EXPECT_EQ(mods->shownText(3), "Western Sahara");
+    EXPECT_TRUE(mods->description(2).contains("vn"));
+    clickCheckBox("List2", 2); // vn on
+    answer = QString::fromStdString(folder.file("Dlc").string());
+    action("presetExport")->trigger();
+    const std::string page = folder.read("Dlc.html");
+    EXPECT_NE(page.find("<tr data-type=\"DlcContainer\">\r\n"
+                        "          <td data-type=\"DisplayName\">S.O.G. Prairie Fire</td>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("href=\"https://store.steampowered.com/app/1227700\""), std::string::npos);
+    EXPECT_EQ(page.find("Western Sahara"), std::string::npos) << "not ticked";
+    EXPECT_EQ(page.find(">vn<"), std::string::npos) << "no mod row for the DLC";
+    EXPECT_NE(page.find("data-meta=\"local:@CBA|@CBA|\""), std::string::npos)
+        << "@CBA, ticked from the start, as a local mod";
+
+    clickCheckBox("List2", 2); // vn off
+    clickCheckBox("List2", 3); // WS on
+    answer = QString::fromStdString(folder.file("Dlc.html").string());
+    action("presetImport")->trigger();
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"vn", true}, {"@CBA", true}, {"@ACE", false}, {"WS", false}};
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(mods->shownText(0), "S.O.G. Prairie Fire");
 }
 
 TEST_F(PresetMenu, AnExportImportedAgainTicksTheSameMods) {
