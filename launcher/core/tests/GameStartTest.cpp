@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -176,6 +177,52 @@ TEST(SplitArguments, AsTheWindowsRuntimeSplitsThem) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(splitArguments(c.text), c.arguments);
     }
+}
+
+// Blanks and tabs end the program's name and separate arguments, as Windows
+// takes them; every other white space (vertical tab, form feed, line breaks,
+// the no-break space) belongs to the name or the argument it stands in.
+TEST(SplitCommandLine, TabsSeparateLikeBlanksOtherWhiteSpaceIsPartOfTheName) {
+    const std::vector<std::string> files = {"/a/steam",      "/a/b\vc", "/a/d\fe", "/a/f\ng",
+                                            "/a/h\xC2\xA0i", "/a/j\rk", "/a/x y"};
+    const auto isFile = [&](const std::string& path) {
+        return std::find(files.begin(), files.end(), path) != files.end();
+    };
+    struct Case {
+        const char* name;
+        std::string line;
+        bool found;
+        std::string program;
+        std::string rest; // the line from restAt on
+    };
+    const Case cases[] = {
+        {"TabAfterTheProgram", "/a/steam\t-applaunch 107410", true, "/a/steam",
+         "\t-applaunch 107410"},
+        {"LeadingTabsAndBlanks", "\t \t/a/steam -x", true, "/a/steam", " -x"},
+        {"TabAtTheEnd", "/a/steam\t", true, "/a/steam", "\t"},
+        {"TabInsideAPathWithABlank", "/a/x\ty -z", false, "", ""},
+        {"BlankInsideAPathWithABlank", "/a/x y\t-z", true, "/a/x y", "\t-z"},
+        {"VerticalTabIsALetter", "/a/b\vc -x", true, "/a/b\vc", " -x"},
+        {"FormFeedIsALetter", "/a/d\fe\t-x", true, "/a/d\fe", "\t-x"},
+        {"LineFeedIsALetter", "/a/f\ng", true, "/a/f\ng", ""},
+        {"CarriageReturnIsALetter", "/a/j\rk -x", true, "/a/j\rk", " -x"},
+        {"NoBreakSpaceIsALetter", "/a/h\xC2\xA0i -x", true, "/a/h\xC2\xA0i", " -x"},
+        {"LineFeedDoesNotEndTheName", "/a/steam\n-x", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandSplit split = splitCommandLine(c.line, isFile);
+        EXPECT_EQ(split.found, c.found);
+        if (!c.found)
+            continue;
+        EXPECT_EQ(split.program, c.program);
+        EXPECT_EQ(c.line.substr(split.restAt), c.rest);
+    }
+    // In the arguments, a tab separates; other white space stays inside.
+    EXPECT_EQ(splitArguments("a\tb\t\tc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(splitArguments("a\vb c\fd e\nf g\xC2\xA0h"),
+              (std::vector<std::string>{"a\vb", "c\fd", "e\nf", "g\xC2\xA0h"}));
+    EXPECT_EQ(splitArguments("\"a\tb\"\tc"), (std::vector<std::string>{"a\tb", "c"}));
 }
 
 // --- the real program start ---------------------------------------------------
