@@ -3,7 +3,8 @@
 // which the system's listing hands them over. Input: names separated by NUL
 // bytes.
 // - With the names as the listing: the entries added are worked out here by
-//   a few lines of this target's own (no dot; not a game folder name; not in
+//   a few lines of this target's own (no dot; not a game folder name, nor one
+//   of ArmA 3's own where the listing holds its program; not in
 //   the list yet; held by the code page as iconv says, else named as
 //   skipped), in listing order; a second search adds nothing and keeps every tick.
 // - With the names made as folders and files in a scratch folder: the
@@ -27,6 +28,15 @@ const std::set<std::string> gameFolders = {"-",          "AddOns",      "Campaig
                                            "Dta",        "Missions",    "MPMissions",
                                            "MPTemplates", "Templates",  "Keys"};
 
+// In ArmA 3's game folder (the listing holds its program), the game's own
+// folders in any case are left out too.
+const std::set<std::string> armaOwnCapitals = {
+    "!WORKSHOP", "ADDONS",   "AOW",      "ARGO",       "BATTLEYE", "CAMPAIGNS",
+    "CONTACT",   "CURATOR",  "DLL",      "DTA",        "ENOCH",    "EXPANSION",
+    "FONTCONFIG", "HELI",    "JETS",     "KART",       "KEYS",     "LAUNCHER",
+    "LEGAL",     "MARK",     "MISSIONS", "MPMISSIONS", "MPTEMPLATES", "ORANGE",
+    "STEAM_SHADER_CACHE", "TACOPS", "TANK", "TEMPLATES"};
+
 bool plainAscii(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -46,9 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::ScratchFolder scratch;
     const std::vector<std::string> names = fuzz::parts(data, size, '\0', 256);
 
+    const bool armaFolder = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return capitals(name) == "ARMA3.EXE" || capitals(name) == "ARMA3_X64.EXE";
+    });
     std::vector<std::string> expected, expectedSkipped;
     for (const std::string& name : names) {
         if (name.find('.') != std::string::npos || name.empty() || gameFolders.count(name) ||
+            (armaFolder && armaOwnCapitals.count(capitals(name))) ||
             std::find(expected.begin(), expected.end(), name) != expected.end())
             continue;
         if (!fuzz::isUtf8(name) || name.find_first_of("\r\n") != std::string::npos ||

@@ -7,7 +7,8 @@
 //   mod or DLC per part); this target writes its page itself in one of the
 //   forms the launcher's pages take (attributes in either order, either
 //   quotes, entities for the special characters, LF or CR LF, comments and
-//   style in between) and the reader must give back exactly that preset.
+//   style in between; the list export without a name) and the reader must
+//   give back exactly that preset, and refuse the page cut off in its mod table.
 
 #include "FuzzSupport.h"
 
@@ -112,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> parts = fuzz::parts(data + 1, size - 1, '\0', 64);
     const bool crlf = (data[0] & 2) != 0;
     const std::string eol = crlf ? "\r\n" : "\n";
+    // The official launcher's list export: another type, and no name.
+    const bool list = (data[0] & 4) != 0;
     Preset expected;
-    expected.name = parts.empty() ? std::string() : nameFrom(parts[0]);
+    expected.name = parts.empty() || list ? std::string() : nameFrom(parts[0]);
     std::string mods, dlcs;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (parts[i].empty())
@@ -150,21 +153,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ">" + link + "</a></td>" + eol + "</tr>" + eol;
             expected.mods.push_back({name, true, id});
         } else {
+            // The official form links a local mod by its name in "data-meta".
+            const std::string link = numbered
+                                         ? "<td><span" + attribute("data-type", "Link", single) +
+                                               attribute("data-meta",
+                                                         "local:" + escaped(name, true) + "|" +
+                                                             escaped(name, true) + "|",
+                                                         single) +
+                                               " /></td>"
+                                         : (swapped ? "<td />" : "<td></td>");
             mods += row + eol + nameCell + "<td><span" + attribute("class", "from-local", single) +
-                    ">Local</span></td>" + eol + (swapped ? "<td />" : "<td></td>") + eol +
-                    "</tr>" + eol;
+                    ">Local</span></td>" + eol + link + eol + "</tr>" + eol;
             expected.mods.push_back({name, false, ""});
         }
     }
     const std::string page =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + eol + "<html>" + eol + "<head>" + eol +
-        "<meta content=\"preset\" name=\"arma:Type\" />" + eol +
-        "<meta name=\"arma:PresetName\" content=\"" + escaped(expected.name, true) + "\">" + eol +
+        "<meta content=\"" + (list ? "list" : "preset") + "\" name=\"arma:Type\" />" + eol +
+        (list ? std::string()
+              : "<meta name=\"arma:PresetName\" content=\"" + escaped(expected.name, true) + "\">" +
+                    eol) +
         "<style>td { content: \"</td>\"; }</style>" + eol + "</head>" + eol + "<body>" + eol +
         "<table>" + eol + mods + "</table>" + eol + "<table>" + eol + dlcs + "</table>" + eol +
         "</body>" + eol + "</html>" + eol;
     const launcher::Result<Preset> read = launcher::parsePreset(page);
     fuzz::check(read.ok(), "a page in the launcher's form is a preset", read.error + "\n" + page);
     fuzz::check(read.value == expected, "the page gives back the preset it was written for", page);
+    // Cut off inside its mod table, the page is refused.
+    const std::size_t rows = page.find("<table>") + 7;
+    const std::size_t cut = rows + data[0] % (page.find("</table>") - rows + 1);
+    const launcher::Result<Preset> cutOff = launcher::parsePreset(page.substr(0, cut));
+    fuzz::check(!cutOff.ok() && cutOff.error.find("unvollst\xC3\xA4ndig") != std::string::npos,
+                "a page cut off in its mod table is refused as incomplete", page.substr(0, cut));
     return 0;
 }
