@@ -736,6 +736,10 @@ std::string presetImportMessage(const Preset& preset, const PresetImport& import
     std::string message = "Das Preset " + germanQuoted(preset.name) +
                           " wurde übernommen: " + std::to_string(import.ticked) + " von " +
                           std::to_string(preset.mods.size()) + " Mods sind angehakt.";
+    if (import.dlcsTicked == 1)
+        message += "\r\nDazu ist 1 Creator-DLC angehakt.";
+    else if (import.dlcsTicked > 1)
+        message += "\r\nDazu sind " + std::to_string(import.dlcsTicked) + " Creator-DLCs angehakt.";
     if (!import.added.empty())
         message +=
             "\r\nDavon wurden " + std::to_string(import.added.size()) + " der Liste hinzugefügt.";
@@ -751,8 +755,6 @@ std::string presetImportMessage(const Preset& preset, const PresetImport& import
                 message += " (lokaler Mod, nicht im Spielordner gefunden)";
         }
     }
-    if (import.dlcsTicked > 0)
-        message += "\r\nDazu sind " + std::to_string(import.dlcsTicked) + " Creator-DLCs angehakt.";
     if (!import.missingDlcs.empty()) {
         message += "\r\n\r\nDiese DLCs fehlen (nicht im Spielordner):";
         for (const PresetDlc& dlc : import.missingDlcs)

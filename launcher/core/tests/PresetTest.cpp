@@ -438,6 +438,9 @@ TEST_F(PresetImportTest, CreatorDlcsAreTickedByTheirStoreNumberAndExported) {
     EXPECT_EQ(import.missingDlcs[0],
               (PresetDlc{"Reaction Forces", "https://store.steampowered.com/app/2647760"}));
     const std::string message = presetImportMessage(preset, import);
+    EXPECT_LT(message.find("Mods sind angehakt.\r\nDazu sind 2 Creator-DLCs angehakt."),
+              message.find("fehlen"))
+        << message;
     for (const char* part : {"2 Creator-DLCs angehakt",
                              "fehlen (nicht im Spielordner):\r\n\xE2\x80\x9EReaction "
                              "Forces\xE2\x80\x9C: https://store.steampowered.com/app/2647760",
