@@ -744,5 +744,67 @@ TEST(StartGameOnWindows, HostileNamesArriveAsPlainArgumentsOfTheGame) {
 #endif
 }
 
+// On Windows: the game starts without an imposed window state, and the
+// command line is measured as CreateProcessW takes it (32,766 characters and
+// the ending NUL): 500 Workshop entries start nothing and the message gives
+// the figures; as many as fit reach the game whole.
+TEST(StartGameOnWindows, NoImposedWindowStateAndTheLineWithinWindowsLimit) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the recorder program is built for Windows";
+#else
+    TempFolder folder;
+    const std::filesystem::path game = folder / "Spiel" / "arma3_x64.exe";
+    std::filesystem::create_directories(game.parent_path());
+    std::filesystem::copy_file(std::filesystem::absolute(RECORDER_PATH), game);
+    const std::filesystem::path record = folder / "args.txt";
+    const std::filesystem::path startup = folder / "startup.txt";
+    ASSERT_EQ(::_putenv_s("RECORDER_OUT", record.string().c_str()), 0);
+    ASSERT_EQ(::_putenv_s("RECORDER_STARTUP", startup.string().c_str()), 0);
+    const std::string gamePath = platform::utf8FromPath(game);
+    ASSERT_TRUE(writeGamePath(folder.path(), gamePath).ok());
+
+    LauncherSettings settings;
+    settings.parameters = {{"-nosplash", true}};
+    for (int i = 0; i < 500; ++i)
+        settings.modFolders.push_back(
+            {"C:\\Program Files (x86)\\Steam\\steamapps\\workshop\\content\\107410\\" +
+                 std::to_string(1000000000 + i),
+             true});
+    // Each: a blank, then "-mod=" and the path in double quotes.
+    const std::size_t perMod = 1 + 2 + 5 + settings.modFolders[0].text.size();
+    const std::size_t fixed = gamePath.size() + 10;
+    const std::size_t fit = (32766 - fixed) / perMod;
+
+    StartOutcome outcome = launchGame(folder.path(), settings);
+    EXPECT_EQ(outcome.failedStep, StartStep::TooLong) << outcome.error;
+    EXPECT_NE(outcome.error.find("32.766"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find("die ersten " + std::to_string(fit) + " hinein"),
+              std::string::npos)
+        << outcome.error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(record)) << "nothing started";
+
+    std::size_t keep = fit;
+    for (LauncherEntry& entry : settings.modFolders)
+        entry.marked = keep > 0 ? (--keep, true) : false;
+    outcome = launchGame(folder.path(), settings);
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    std::optional<std::string> got;
+    for (int i = 0; i < 1000 && !got; ++i) {
+        if (std::filesystem::exists(record))
+            got = readBytes(record);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(got) << "the game did not run";
+    std::string expected = "-nosplash\n";
+    for (std::size_t i = 0; i < fit; ++i)
+        expected += "-mod=" + settings.modFolders[i].text + "\n";
+    EXPECT_EQ(*got, expected);
+    EXPECT_EQ(readBytes(startup), "none") << "no window state imposed on the game";
+    ::_putenv_s("RECORDER_STARTUP", "");
+#endif
+}
+
 } // namespace
 } // namespace launcher

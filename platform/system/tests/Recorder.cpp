@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the game: writes the arguments it received, one per line,
 // and on POSIX systems the descriptors it inherited beyond 0, 1 and 2 and
-// whether it leads a session of its own, to the file named by RECORDER_OUT.
+// whether it leads a session of its own, to the file named by RECORDER_OUT;
+// on Windows the window state it was started with to RECORDER_STARTUP.
 // The file appears whole, under its name, only once everything is in it.
 
 #include <cstdio>
@@ -39,6 +40,19 @@ int wmain(int argc, wchar_t** argv) {
     std::string text;
     for (const std::string& argument : arguments(argc, argv))
         text += argument + "\n";
+    // The window state the starter imposed, if any, to RECORDER_STARTUP:
+    // what Windows gives the program's first ShowWindow.
+    if (const char* startup = std::getenv("RECORDER_STARTUP")) {
+        STARTUPINFOW info{};
+        info.cb = sizeof info;
+        ::GetStartupInfoW(&info);
+        const std::string state =
+            (info.dwFlags & STARTF_USESHOWWINDOW) ? std::to_string(info.wShowWindow) : "none";
+        if (std::FILE* file = std::fopen(startup, "wb")) {
+            std::fwrite(state.data(), 1, state.size(), file);
+            std::fclose(file);
+        }
+    }
 #else
 int main(int argc, char** argv) {
     const char* out = std::getenv("RECORDER_OUT");
