@@ -68,10 +68,14 @@ bool carriesNoLauncher(std::string_view text) {
 
 // A number with the German thousands separator: 32.766.
 std::string grouped(std::size_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ".");
-    return digits;
+    const std::string digits = std::to_string(number);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += '.';
+        out += digits[i];
+    }
+    return out;
 }
 
 // The game's mod folders with only the first `keep` ticked ones still ticked.
