@@ -59,7 +59,9 @@ std::string storeAppIdOf(std::string_view address) {
     std::string lowered(address);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), lower);
     const std::size_t host = lowered.find("store.steampowered.com/");
-    if (host == std::string::npos)
+    // The store's own host, right after the scheme (or at the start).
+    if (host == std::string::npos ||
+        (host != 0 && (host < 3 || lowered.substr(host - 3, 3) != "://")))
         return {};
     const std::size_t app = lowered.find("/app/", host + 22);
     if (app == std::string::npos || app != host + 22)

@@ -404,6 +404,8 @@ TEST(CreatorDlcs, StoreNumbersAndFoldersFindTheirDlc) {
         {"https://store.steampowered.com/sub/1227700", ""},
         {"https://example.com/store.steampowered.com/bundle/app/1227700", ""},
         {"https://steamcommunity.com/sharedfiles/filedetails/?id=1227700", ""},
+        {"https://example.com/store.steampowered.com/app/1227700", ""},
+        {"store.steampowered.com/app/1227700", "1227700"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
