@@ -723,6 +723,33 @@ TEST_F(ModFolderSearch, AddsTheNamesWithoutDotThatAreNoStandardFolders) {
     expectFilesUnchanged();
 }
 
+// In ArmA 3's own game folder the search gives the mods and the Creator
+// DLCs, the DLCs shown by their names; the game's own folders stay out.
+TEST_F(ModFolderSearch, InArma3sGameFolderModsAndCreatorDlcsByTheirNames) {
+    const QString arma = game + "/../Arma 3";
+    for (const char* name : {"!Workshop", "Addons", "BattlEye", "Jets", "Launcher", "legal",
+                             "steam_shader_cache", "@CBA_A3", "@ace", "vn", "GM"})
+        ASSERT_TRUE(QDir(arma).mkpath(name));
+    QFile program(arma + "/arma3_x64.exe");
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    open();
+    answer = QDir::cleanPath(arma);
+    click("Command8");
+    const QStringList found{"@ACE",
+                            "@CBA",
+                            "@ace",
+                            "@CBA_A3",
+                            "Global Mobilization - Cold War Germany",
+                            "S.O.G. Prairie Fire"};
+    EXPECT_EQ(texts(list("List2")), found);
+    std::vector<std::string> stored;
+    for (const auto& entry : window->settings().modFolders)
+        stored.push_back(entry.text);
+    EXPECT_EQ(stored, (std::vector<std::string>{"@ACE", "@CBA", "@ace", "@CBA_A3", "GM", "vn"}));
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
 TEST_F(ModFolderSearch, NamesTheFilesCannotHoldAreNamedInOneMessage) {
     for (const char* name : {"@Ωmega", "@Жук"})
         ASSERT_TRUE(QDir(game).mkpath(QString::fromUtf8(name)));
