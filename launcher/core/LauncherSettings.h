@@ -98,8 +98,10 @@ std::optional<std::string> toWindows1252(std::string_view utf8);
 // the control characters of the same number, so every file reads back byte for byte.
 std::string fromWindows1252(std::string_view bytes);
 
-// Every line of a file as one field, exactly as written, in UTF-8: CR LF, LF
-// and a lone CR each end a line, a last line without a line end counts, and a
+// Every line of a file as one field, exactly as written, in UTF-8. In a file
+// that holds any LF, LF and CR LF end a line and a lone CR stays inside its
+// field (an entry may carry one); a file without any LF is split at every CR
+// (platform::splitEntryLines). A last line without a line end counts, and a
 // final line end yields no extra empty field. A missing file gives no fields;
 // a file that exists but cannot be read (or a folder in its place) is an error.
 Result<std::vector<std::string>> readFields(const std::filesystem::path& file);
