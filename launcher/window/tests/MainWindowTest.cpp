@@ -19,17 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +438,43 @@ TEST_F(MainWindowTest, SaveStoresListsAndTicksAndMakesTheLastEntriesCurrent) {
     EXPECT_TRUE(desktop.messages.empty());
 }
 
+TEST_F(MainWindowTest, MovedEntriesKeepTheirTicksAndAreSavedAndStartedInTheirNewOrder) {
+    folder.write("Pfad.log", "C:/Spiele/ArmA/ArmA.exe\r\n");
+    open();
+    CheckBoxList* mods = list("List2");
+    CheckBoxList* parameters = list("List1");
+    // @ACE (not ticked) below @CBA; -world=empty (ticked) to the top.
+    clickItem("List2", 0);
+    QTest::keyClick(mods, Qt::Key_Down, Qt::ControlModifier);
+    clickItem("List1", 2);
+    QTest::keyClick(parameters, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(parameters, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(parameters, Qt::Key_Up, Qt::ControlModifier); // already at the top
+    EXPECT_EQ(texts(mods), QStringList({"@CBA", "@ACE"}));
+    EXPECT_EQ(ticks(mods), std::vector<bool>({true, false}));
+    EXPECT_EQ(texts(parameters), QStringList({"-world=empty", "-nosplash", "-name=J\u00e4ger"}));
+    EXPECT_EQ(ticks(parameters), std::vector<bool>({true, true, false}));
+    EXPECT_EQ(current(parameters), 0);
+    expectFilesUnchanged();
+
+    clickCheckBox("List2", 1);
+    EXPECT_EQ(window->startCommandPreview(),
+              "C:/Spiele/ArmA/ArmA.exe -world=empty -nosplash -mod=@CBA -mod=@ACE");
+
+    action("save")->trigger();
+    EXPECT_EQ(folder.read("settingsarma.log"),
+              "//ArmA Parameter\r\n-world=empty\r\n-nosplash\r\n-name=J\xe4ger\r\n");
+    EXPECT_EQ(folder.read("settingsarmalog.log"), "//ArmA parameterlog\r\n1\r\n1\r\n0\r\n");
+    EXPECT_EQ(folder.read("settingsmod.log"), "//Modortner\r\n@CBA\r\n@ACE\r\n");
+    EXPECT_EQ(folder.read("settingsmodlog.log"), "//Modortnerlog\r\n1\r\n1\r\n");
+
+    // The next start of the launcher shows them in that order.
+    window.reset();
+    open();
+    EXPECT_EQ(texts(list("List2")), QStringList({"@CBA", "@ACE"}));
+    EXPECT_EQ(texts(list("List1")), QStringList({"-world=empty", "-nosplash", "-name=J\u00e4ger"}));
+}
+
 TEST_F(MainWindowTest, EndingWithoutSavingLeavesTheFilesAsTheyWere) {
     const std::vector<std::pair<const char*, std::function<void(MainWindowTest&)>>> ways = {
         {"beenden", [](MainWindowTest& t) { t.click("Command7"); }},
@@ -839,8 +876,8 @@ TEST_F(MainWindowTest, AStrayCrShowsAsThePilcrowAndTheEntryKeepsItsTick) {
 TEST_F(MainWindowTest, ADanglingLinkIsNamedAtLoadAndNothingIsWrittenThroughItByAStart) {
     std::filesystem::remove(folder.file("settingsmod.log"));
     std::error_code ec;
-    std::filesystem::create_symlink(folder.file("fort") / "mods.log", folder.file("settingsmod.log"),
-                                    ec);
+    std::filesystem::create_symlink(folder.file("fort") / "mods.log",
+                                    folder.file("settingsmod.log"), ec);
     if (ec)
         GTEST_SKIP() << "no symbolic links here: " << ec.message();
     folder.write("Pfad.log", "/spiele/arma.exe\r\n");
@@ -928,34 +965,35 @@ TEST_P(MenuShortcut, WorksAsAClickAlsoInATextBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, MenuShortcut,
-    ::testing::Values(Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
-                               [](MenuShortcut& t) {
-                                   ASSERT_EQ(t.desktop.messages.size(), 1u);
-                                   EXPECT_EQ(t.desktop.messages[0].title, "Hilfe");
-                               }},
-                      Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
-                               [](MenuShortcut& t) {
-                                   // Saving makes the last entry of each list current.
-                                   EXPECT_EQ(t.current(t.list("List1")), 2);
-                                   EXPECT_EQ(t.current(t.list("List2")), 1);
-                                   EXPECT_TRUE(t.window->isVisible());
-                               }},
-                      Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",
-                               [](MenuShortcut& t) {
-                                   ASSERT_NE(t.window->gamePathDialog(), nullptr);
-                                   EXPECT_TRUE(t.window->gamePathDialog()->isVisible());
-                                   EXPECT_EQ(t.edit("Text1")->text(), "x");
-                               }},
-                      Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
-                      Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { t.opened(KELVORAN_FORUM_URL, "kelvoran"); }},
-                      Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
-                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
-                      Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
-                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
-                      Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
-                               [](MenuShortcut& t) { t.opened(KELVORAN_CLAN_URL, "clan"); }}),
+    ::testing::Values(
+        Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
+                 [](MenuShortcut& t) {
+                     ASSERT_EQ(t.desktop.messages.size(), 1u);
+                     EXPECT_EQ(t.desktop.messages[0].title, "Hilfe");
+                 }},
+        Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
+                 [](MenuShortcut& t) {
+                     // Saving makes the last entry of each list current.
+                     EXPECT_EQ(t.current(t.list("List1")), 2);
+                     EXPECT_EQ(t.current(t.list("List2")), 1);
+                     EXPECT_TRUE(t.window->isVisible());
+                 }},
+        Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",
+                 [](MenuShortcut& t) {
+                     ASSERT_NE(t.window->gamePathDialog(), nullptr);
+                     EXPECT_TRUE(t.window->gamePathDialog()->isVisible());
+                     EXPECT_EQ(t.edit("Text1")->text(), "x");
+                 }},
+        Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
+                 [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
+        Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
+                 [](MenuShortcut& t) { t.opened(KELVORAN_FORUM_URL, "kelvoran"); }},
+        Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
+                 [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
+        Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
+                 [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
+        Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
+                 [](MenuShortcut& t) { t.opened(KELVORAN_CLAN_URL, "clan"); }}),
     [](const ::testing::TestParamInfo<Shortcut>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
