@@ -44,11 +44,11 @@ bool save(QWidget* window, const QString& folder, const char* name) {
 
 } // namespace
 
-// The place just before "ArmA 3 (Steam)": the Steam library that holds the game.
+// The place just before "ArmA 3 (Steam, ...)": the Steam library that holds the game.
 int steamLibraryPlace() {
     const auto places = sarnhold::folderPlaces();
     for (std::size_t i = 1; i < places.size(); ++i) {
-        if (places[i].name == QLatin1String("ArmA 3 (Steam)"))
+        if (places[i].name.startsWith(QLatin1String("ArmA 3 (Steam, ")))
             return static_cast<int>(i - 1);
     }
     return -1;
