@@ -6,8 +6,8 @@ Starts the real program on the X server of DISPLAY with a settings folder of
 its own and checks, as Orca would get them over AT-SPI: both lists with their
 lines, texts and ticks, the names of the two text boxes, that Space on the
 current line ticks it and announces the change, that the "Toggle" action
-of a line does the same, and that a line moved by Ctrl+Down is announced at
-its new place and saved in that order. Run it through run-lists-atspi, which provides the X
+of a line does the same, and that a line moved by Ctrl+Down or by "Nach oben"
+in its context menu is announced at its new place and saved in that order. Run it through run-lists-atspi, which provides the X
 server and the session and accessibility buses.
 
     lists_atspi.py <path of sarnhold>
@@ -258,6 +258,20 @@ def main():
         check(run_until(lambda: "-name=Jäger" in names_heard, 30),
               "kein Namensereignis für die Zeile, auf die -name=Jäger rückte: %r" % names_heard)
 
+        # The context menu from the menu key: on the last line "Nach unten" is
+        # disabled, so Down leads to "Nach oben" alone, and Return moves the
+        # line back up; the focus returns to it in the list.
+        focus_heard.clear()
+        subprocess.run(["xdotool", "key", "--window", window, "Menu"], check=True)
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "key", "Down", "Return"], check=True)
+        moved = [("-nosplash", False), ("-world=empty", True), ("-name=Jäger", True)]
+        check(run_until(order_is(moved), 30),
+              "Nach oben: Zeilen %r statt %r" % ([l.name for l in rows(parameters)], moved))
+        check(run_until(lambda: current_is(1, "-world=empty"), 30),
+              "nach dem Kontextmenü hat -world=empty nicht den Fokus")
+        check(run_until(lambda: "-world=empty" in focus_heard, 30),
+              "kein Fokus-Ereignis nach \"Nach oben\" gehört: %r" % focus_heard)
         pyatspi.Registry.deregisterEventListener(focus_listener, "object:state-changed:focused")
         pyatspi.Registry.deregisterEventListener(name_listener, "object:property-change:accessible-name")
 
