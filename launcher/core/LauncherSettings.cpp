@@ -39,9 +39,9 @@ bool appendLine(std::string& out, std::string_view utf8, bool keepCr = false) {
             continue;
         }
         const std::optional<char32_t> cp = platform::decodeUtf8(utf8, pos);
-        const std::optional<unsigned char> byte = cp && *cp != '\n' && (keepCr || *cp != '\r')
-                                                      ? platform::windows1252Byte(*cp)
-                                                      : std::nullopt;
+        const std::optional<unsigned char> byte =
+            cp && *cp != '\n' && (keepCr || *cp != '\r') ? platform::windows1252Byte(*cp)
+                                                          : std::nullopt;
         if (!byte)
             return false;
         out += static_cast<char>(*byte);
@@ -188,8 +188,8 @@ std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::
                                            const std::filesystem::path& own) {
     if (!legacy)
         return own;
-    for (std::string_view name :
-         {parametersFileName, parameterMarksFileName, modFoldersFileName, modFolderMarksFileName}) {
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
+                                  modFolderMarksFileName}) {
         const std::filesystem::path file = *legacy / platform::pathFromUtf8(name);
         if (platform::probeFile(file).state != platform::FileState::Read ||
             !platform::checkReplaceable(file).ok())

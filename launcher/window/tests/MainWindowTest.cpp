@@ -19,17 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -876,8 +876,8 @@ TEST_F(MainWindowTest, AStrayCrShowsAsThePilcrowAndTheEntryKeepsItsTick) {
 TEST_F(MainWindowTest, ADanglingLinkIsNamedAtLoadAndNothingIsWrittenThroughItByAStart) {
     std::filesystem::remove(folder.file("settingsmod.log"));
     std::error_code ec;
-    std::filesystem::create_symlink(folder.file("fort") / "mods.log",
-                                    folder.file("settingsmod.log"), ec);
+    std::filesystem::create_symlink(folder.file("fort") / "mods.log", folder.file("settingsmod.log"),
+                                    ec);
     if (ec)
         GTEST_SKIP() << "no symbolic links here: " << ec.message();
     folder.write("Pfad.log", "/spiele/arma.exe\r\n");
@@ -965,35 +965,34 @@ TEST_P(MenuShortcut, WorksAsAClickAlsoInATextBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, MenuShortcut,
-    ::testing::Values(
-        Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
-                 [](MenuShortcut& t) {
-                     ASSERT_EQ(t.desktop.messages.size(), 1u);
-                     EXPECT_EQ(t.desktop.messages[0].title, "Hilfe");
-                 }},
-        Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
-                 [](MenuShortcut& t) {
-                     // Saving makes the last entry of each list current.
-                     EXPECT_EQ(t.current(t.list("List1")), 2);
-                     EXPECT_EQ(t.current(t.list("List2")), 1);
-                     EXPECT_TRUE(t.window->isVisible());
-                 }},
-        Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",
-                 [](MenuShortcut& t) {
-                     ASSERT_NE(t.window->gamePathDialog(), nullptr);
-                     EXPECT_TRUE(t.window->gamePathDialog()->isVisible());
-                     EXPECT_EQ(t.edit("Text1")->text(), "x");
-                 }},
-        Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
-                 [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
-        Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
-                 [](MenuShortcut& t) { t.opened(KELVORAN_FORUM_URL, "kelvoran"); }},
-        Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
-                 [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
-        Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
-                 [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
-        Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
-                 [](MenuShortcut& t) { t.opened(KELVORAN_CLAN_URL, "clan"); }}),
+    ::testing::Values(Shortcut{"F1", Qt::Key_F1, Qt::NoModifier, "Text1",
+                               [](MenuShortcut& t) {
+                                   ASSERT_EQ(t.desktop.messages.size(), 1u);
+                                   EXPECT_EQ(t.desktop.messages[0].title, "Hilfe");
+                               }},
+                      Shortcut{"CtrlS", Qt::Key_S, Qt::ControlModifier, "Text2",
+                               [](MenuShortcut& t) {
+                                   // Saving makes the last entry of each list current.
+                                   EXPECT_EQ(t.current(t.list("List1")), 2);
+                                   EXPECT_EQ(t.current(t.list("List2")), 1);
+                                   EXPECT_TRUE(t.window->isVisible());
+                               }},
+                      Shortcut{"CtrlA", Qt::Key_A, Qt::ControlModifier, "Text1",
+                               [](MenuShortcut& t) {
+                                   ASSERT_NE(t.window->gamePathDialog(), nullptr);
+                                   EXPECT_TRUE(t.window->gamePathDialog()->isVisible());
+                                   EXPECT_EQ(t.edit("Text1")->text(), "x");
+                               }},
+                      Shortcut{"CtrlF", Qt::Key_F, Qt::ControlModifier, nullptr,
+                               [](MenuShortcut& t) { EXPECT_EQ(t.searches, 1); }},
+                      Shortcut{"CtrlM", Qt::Key_M, Qt::ControlModifier, nullptr,
+                               [](MenuShortcut& t) { t.opened(KELVORAN_FORUM_URL, "kelvoran"); }},
+                      Shortcut{"CtrlL", Qt::Key_L, Qt::ControlModifier, nullptr,
+                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
+                      Shortcut{"CtrlD", Qt::Key_D, Qt::ControlModifier, "Text2",
+                               [](MenuShortcut& t) { t.opened(KELVORAN_TOPIC_URL, "taldrun-und-vellmark"); }},
+                      Shortcut{"CtrlCInATextBox", Qt::Key_C, Qt::ControlModifier, "Text1",
+                               [](MenuShortcut& t) { t.opened(KELVORAN_CLAN_URL, "clan"); }}),
     [](const ::testing::TestParamInfo<Shortcut>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, TheToolTipOfArmAStartenShowsTheCommandLineOfTheMoment) {
