@@ -39,9 +39,9 @@ bool appendLine(std::string& out, std::string_view utf8, bool keepCr = false) {
             continue;
         }
         const std::optional<char32_t> cp = platform::decodeUtf8(utf8, pos);
-        const std::optional<unsigned char> byte = cp && *cp != '\n' && (keepCr || *cp != '\r')
-                                                      ? platform::windows1252Byte(*cp)
-                                                      : std::nullopt;
+        const std::optional<unsigned char> byte =
+            cp && *cp != '\n' && (keepCr || *cp != '\r') ? platform::windows1252Byte(*cp)
+                                                          : std::nullopt;
         if (!byte)
             return false;
         out += static_cast<char>(*byte);
@@ -93,27 +93,11 @@ Status appendList(std::string& texts, std::string& marks, std::string_view textH
     return {};
 }
 
-// Whether a file's `content` already holds `list` as it would be written: the texts (for
-// a list file) or the marks (for a marks file) of every entry, and no more
-// lines; the header is not looked at, as when loading.
+// Whether a file's `content` already holds `list` as it would be written
+// (see fileHoldsList).
 bool holdsAlready(const platform::FileContent& content, const std::vector<LauncherEntry>& list,
                   bool marks) {
-    if (content.state != platform::FileState::Read)
-        return false;
-    const std::vector<std::string_view> lines = platform::splitEntryLines(content.bytes);
-    if (lines.size() != list.size() + 1)
-        return false;
-    // A line of plain ASCII reads as itself; only others need converting.
-    const auto sameText = [](std::string_view line, const std::string& text) {
-        const bool plain = std::all_of(line.begin(), line.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        return plain ? line == text : platform::fromWindows1252(line) == text;
-    };
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (marks ? setsMark(lines[i + 1]) != list[i].marked
-                  : !sameText(lines[i + 1], list[i].text))
-            return false;
-    return true;
+    return content.state == platform::FileState::Read && fileHoldsList(content.bytes, list, marks);
 }
 
 // Creates the settings folder on the first save.
@@ -157,12 +141,55 @@ Status refuseUnreadable(const std::filesystem::path& file, const platform::FileC
 
 } // namespace
 
+bool fileHoldsList(std::string_view bytes, const std::vector<LauncherEntry>& list, bool marks) {
+    const std::vector<std::string_view> lines = platform::splitEntryLines(bytes);
+    if (lines.size() != list.size() + 1)
+        return false;
+    // A line of plain ASCII reads as itself; only others need converting.
+    const auto sameText = [](std::string_view line, const std::string& text) {
+        const bool plain = std::all_of(line.begin(), line.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return plain ? line == text : platform::fromWindows1252(line) == text;
+    };
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (marks ? setsMark(lines[i + 1]) != list[i].marked
+                  : !sameText(lines[i + 1], list[i].text))
+            return false;
+    return true;
+}
+
+std::vector<LauncherEntry> listFromFiles(std::string_view texts, std::string_view marks) {
+    const auto fields = [](std::string_view bytes) {
+        const std::vector<std::string_view> lines = platform::splitEntryLines(bytes);
+        std::vector<std::string> out;
+        out.reserve(lines.size());
+        for (const std::string_view line : lines)
+            out.push_back(platform::fromWindows1252(line));
+        return out;
+    };
+    std::vector<std::string> textLines = fields(texts);
+    return listFrom(textLines, fields(marks));
+}
+
+Result<std::pair<std::string, std::string>> listFiles(std::string_view textsHeader,
+                                                      std::string_view marksHeader,
+                                                      const std::vector<LauncherEntry>& list) {
+    Result<std::pair<std::string, std::string>> result;
+    if (Status built =
+            appendList(result.value.first, result.value.second, textsHeader, marksHeader, list);
+        !built.ok()) {
+        result.value = {};
+        result.error = std::move(built.error);
+    }
+    return result;
+}
+
 std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::path>& legacy,
                                            const std::filesystem::path& own) {
     if (!legacy)
         return own;
-    for (std::string_view name :
-         {parametersFileName, parameterMarksFileName, modFoldersFileName, modFolderMarksFileName}) {
+    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
+                                  modFolderMarksFileName}) {
         const std::filesystem::path file = *legacy / platform::pathFromUtf8(name);
         if (platform::probeFile(file).state != platform::FileState::Read ||
             !platform::checkReplaceable(file).ok())
@@ -253,6 +280,21 @@ readLines(const std::filesystem::path& file,
     return result;
 }
 
+// A file's bytes; none when it is missing.
+Result<std::string> readBytes(const std::filesystem::path& file) {
+    Result<std::string> result;
+    platform::FileContent content = platform::readWholeFile(file);
+    if (content.state == platform::FileState::Missing)
+        return result;
+    if (content.state != platform::FileState::Read) {
+        result.error = "Die Datei " + quotedPath(file) +
+                       " konnte nicht gelesen werden: " + platform::germanReason(content) + ".";
+        return result;
+    }
+    result.value = std::move(content.bytes);
+    return result;
+}
+
 } // namespace
 
 Result<std::vector<std::string>> readFields(const std::filesystem::path& file) {
@@ -263,17 +305,17 @@ Result<LauncherSettings> loadSettings(const std::filesystem::path& folder) {
     Result<LauncherSettings> result;
     const auto readList = [&](std::string_view textsName, std::string_view marksName,
                               std::vector<LauncherEntry>& list) {
-        Result<std::vector<std::string>> texts = readFields(folder / textsName);
+        Result<std::string> texts = readBytes(folder / textsName);
         if (!texts.ok()) {
             result.error = std::move(texts.error);
             return false;
         }
-        Result<std::vector<std::string>> marks = readFields(folder / marksName);
+        Result<std::string> marks = readBytes(folder / marksName);
         if (!marks.ok()) {
             result.error = std::move(marks.error);
             return false;
         }
-        list = listFrom(texts.value, marks.value);
+        list = listFromFiles(texts.value, marks.value);
         return true;
     };
     try {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace launcher {
@@ -98,11 +99,31 @@ std::optional<std::string> toWindows1252(std::string_view utf8);
 // the control characters of the same number, so every file reads back byte for byte.
 std::string fromWindows1252(std::string_view bytes);
 
-// Every line of a file as one field, exactly as written, in UTF-8: CR LF, LF
-// and a lone CR each end a line, a last line without a line end counts, and a
+// Every line of a file as one field, exactly as written, in UTF-8. In a file
+// that holds any LF, LF and CR LF end a line and a lone CR stays inside its
+// field (an entry may carry one); a file without any LF is split at every CR
+// (platform::splitEntryLines). A last line without a line end counts, and a
 // final line end yields no extra empty field. A missing file gives no fields;
 // a file that exists but cannot be read (or a folder in its place) is an error.
 Result<std::vector<std::string>> readFields(const std::filesystem::path& file);
+
+// What a load makes of one list's two files, given their bytes (empty for a
+// missing file): the entries of the list file after its header, each marked
+// where the marks file's line of the same number is "1" (see readFields for
+// the lines).
+std::vector<LauncherEntry> listFromFiles(std::string_view texts, std::string_view marks);
+
+// The list file and the marks file a save writes for `list`: the header,
+// then one CR LF line per entry, its text or its mark ("1" or "0"). Fails,
+// naming the entry, on a text the files cannot hold.
+Result<std::pair<std::string, std::string>> listFiles(std::string_view textsHeader,
+                                                      std::string_view marksHeader,
+                                                      const std::vector<LauncherEntry>& list);
+
+// Whether a file's bytes already hold `list` as a save would write it (the
+// texts for a list file, the marks for a marks file; the header is not looked
+// at): a save leaves such a file as it is, byte for byte.
+bool fileHoldsList(std::string_view bytes, const std::vector<LauncherEntry>& list, bool marks);
 
 // Reads the four list files in `folder`. Missing files read as empty lists;
 // an unreadable file is an error, so that a later save cannot wipe its lists.

@@ -5,8 +5,11 @@
 #include "EntryListModel.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -68,6 +71,14 @@ CheckBoxList::CheckBoxList(EntryListModel* model, QWidget* parent)
             QAccessible::updateAccessibility(&changed);
         }
     });
+    connect(model_, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int end, const QModelIndex&, int destination) {
+                // Every line from the old place to the new one shows another
+                // entry now; each keeps its screen reader object, which is
+                // told its new name and tick.
+                viewport()->update();
+                announceMove(std::min(start, destination), std::max(end, destination - 1));
+            });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& first, const QModelIndex& last) {
                 viewport()->update();
@@ -182,6 +193,47 @@ void CheckBoxList::toggle(int row) {
     model_->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
+bool CheckBoxList::canMove(int row, int by) const {
+    return row >= 0 && row < count() && row + by >= 0 && row + by < count() && by != 0;
+}
+
+bool CheckBoxList::moveRow(int from, int to) {
+    if (!model_->move(from, to))
+        return false;
+    // The entry stays the current line wherever it went, and a screen reader
+    // hears it at its new place.
+    current_ = to;
+    ensureVisible(current_);
+    viewport()->update();
+    announceCurrent();
+    return true;
+}
+
+bool CheckBoxList::moveCurrent(int by) {
+    return canMove(current_, by) && moveRow(current_, current_ + by);
+}
+
+QMenu* CheckBoxList::contextMenu() {
+    if (!menu_) {
+        menu_ = new QMenu(this);
+        menu_->setObjectName("Kontextmenü");
+        upAction_ = menu_->addAction(QStringLiteral("Nach oben"));
+        upAction_->setObjectName("nachOben");
+        downAction_ = menu_->addAction(QStringLiteral("Nach unten"));
+        downAction_->setObjectName("nachUnten");
+        // Shown beside the entries; the keys themselves are the list's own.
+        for (QAction* action : {upAction_, downAction_})
+            action->setShortcutContext(Qt::WidgetShortcut);
+        upAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+        downAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+        connect(upAction_, &QAction::triggered, this, [this] { moveCurrent(-1); });
+        connect(downAction_, &QAction::triggered, this, [this] { moveCurrent(1); });
+    }
+    upAction_->setEnabled(canMove(current_, -1));
+    downAction_->setEnabled(canMove(current_, 1));
+    return menu_;
+}
+
 void CheckBoxList::updateScrollBar() {
     // The scroll bar counts lines, so the list never stops between two of them.
     const int shown = visibleRows();
@@ -282,6 +334,15 @@ void CheckBoxList::paintEvent(QPaintEvent* event) {
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
     }
+
+    // Where a dragged line would go: a bar on the edge of the line it would
+    // take the place of, on the side it comes from.
+    if (dragging_ && dropRow_ >= 0 && dropRow_ != dragRow_) {
+        const QRect target = rowRect(dropRow_);
+        const int y = dropRow_ > dragRow_ ? target.bottom() - 1 : target.top();
+        painter.fillRect(QRect(0, y, viewport()->width(), 2),
+                         palette().brush(group, QPalette::Text));
+    }
 }
 
 bool CheckBoxList::viewportEvent(QEvent* event) {
@@ -314,14 +375,99 @@ void CheckBoxList::mousePressEvent(QMouseEvent* event) {
     if (row < 0)
         return;
     setCurrentRow(row);
-    if (tickRect(row).contains(at))
+    if (tickRect(row).contains(at)) {
         toggle(row);
+        return;
+    }
+    dragRow_ = row;
+    dragStart_ = at;
+}
+
+int CheckBoxList::dropRowAt(const QPoint& point) const {
+    // Above the lines in sight is the first of them, below them the last.
+    const int offset = point.y() < 0 ? 0 : std::min(point.y() / rowHeight(), visibleRows() - 1);
+    return std::clamp(firstVisibleRow() + offset, 0, std::max(0, count() - 1));
+}
+
+void CheckBoxList::mouseMoveEvent(QMouseEvent* event) {
+    if (dragRow_ < 0 || !(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (!dragging_) {
+        if ((at - dragStart_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        dragging_ = true;
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    }
+    // Held beyond an edge, the list scrolls on by a line per move.
+    QScrollBar* bar = verticalScrollBar();
+    if (at.y() < 0)
+        bar->setValue(bar->value() - 1);
+    else if (at.y() >= viewport()->height())
+        bar->setValue(bar->value() + 1);
+    dropRow_ = dropRowAt(at);
+    viewport()->update();
+}
+
+void CheckBoxList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || dragRow_ < 0) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    const bool dropped = dragging_;
+    const int from = dragRow_;
+    const int to = dropRowAt(event->position().toPoint());
+    endDrag();
+    if (dropped)
+        moveRow(from, to);
+}
+
+void CheckBoxList::endDrag() {
+    if (dragging_)
+        viewport()->unsetCursor();
+    dragging_ = false;
+    dragRow_ = -1;
+    dropRow_ = -1;
+    viewport()->update();
+}
+
+void CheckBoxList::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const int row = rowAt(viewport()->mapFromGlobal(at));
+        if (row >= 0)
+            setCurrentRow(row);
+    } else if (current_ >= 0) {
+        // From the keyboard the menu opens below the current line.
+        ensureVisible(current_);
+        at = viewport()->mapToGlobal(rowRect(current_).bottomLeft());
+    } else {
+        at = viewport()->mapToGlobal(QPoint(0, 0));
+    }
+    contextMenu()->exec(at);
+    // Back in the list, the screen reader names the line where it now stands.
+    setFocus(Qt::PopupFocusReason);
+    event->accept();
 }
 
 void CheckBoxList::keyPressEvent(QKeyEvent* event) {
     const int rows = count();
     if (rows == 0) {
         QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (dragging_ && event->key() == Qt::Key_Escape) {
+        endDrag();
+        event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        moveCurrent(event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
         return;
     }
     const int page = visibleRows();
@@ -414,6 +560,25 @@ void CheckBoxList::announceTicks(int first, int last) {
         changed.checked = true;
         QAccessibleStateChangeEvent event(accessibleRow(row), changed);
         QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CheckBoxList::announceMove(int first, int last) {
+    if (!QAccessible::isActive())
+        return;
+    // Only objects a screen reader has already met need telling.
+    for (int row = std::max(0, first); row <= last && row < count(); ++row) {
+        if (!accessibleRows_.contains(row))
+            continue;
+        QAccessibleInterface* line = accessibleRow(row);
+        QAccessibleEvent named(line, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleEvent described(line, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent ticked(line, changed);
+        QAccessible::updateAccessibility(&ticked);
     }
 }
 

@@ -2,7 +2,10 @@
 #pragma once
 // A list box whose lines carry check boxes, showing one list of the
 // launcher's record. Besides the ticks it has at most one current line, the
-// one the delete buttons remove.
+// one the delete buttons remove. The current line can be moved up and down
+// (Ctrl+Up and Ctrl+Down, "Nach oben" and "Nach unten" in the context menu,
+// or dragged with the mouse), tick and all: the list's order is the order
+// the files keep and the game start passes on.
 //
 // It paints only the lines in sight and keeps no per-line state of its own,
 // so a list of a thousand entries opens as fast as a short one. Like a list
@@ -17,6 +20,8 @@
 #include <unordered_map>
 
 class QAccessibleInterface;
+class QAction;
+class QMenu;
 
 namespace sarnhold {
 
@@ -60,6 +65,19 @@ class CheckBoxList : public QAbstractScrollArea {
     // Ticks or unticks a line, as a click on its check box does.
     void toggle(int row);
 
+    // Whether the line at `row` can move `by` lines (-1 up, +1 down).
+    bool canMove(int row, int by) const;
+    // Moves the line at `from` to row `to`, tick and all; it becomes the
+    // current line and screen readers are told. False when nothing moved.
+    bool moveRow(int from, int to);
+    // Moves the current line one up (-1) or down (+1), as Ctrl+Up and
+    // Ctrl+Down and the context menu do.
+    bool moveCurrent(int by);
+    // The context menu, its entries enabled as they apply to the current line.
+    QMenu* contextMenu();
+    // The row a drag under way would put its line in, or -1 when none is under way.
+    int dropRow() const { return dragging_ ? dropRow_ : -1; }
+
     // The screen reader's object for a line, made when first asked for.
     QAccessibleInterface* accessibleRow(int row) const;
 
@@ -67,6 +85,9 @@ class CheckBoxList : public QAbstractScrollArea {
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -83,6 +104,9 @@ class CheckBoxList : public QAbstractScrollArea {
 
     void announceTicks(int first, int last);
     void announceCurrent();
+    void announceMove(int first, int last);
+    void endDrag();
+    int dropRowAt(const QPoint& point) const;
     void forgetAccessibleRows();
 
     EntryListModel* model_;
@@ -90,6 +114,14 @@ class CheckBoxList : public QAbstractScrollArea {
     int rowHeight_ = 0;
     QSize tickSize_;
     QRect area_; // the room given by placeIn(); empty when never placed
+    QMenu* menu_ = nullptr;
+    QAction* upAction_ = nullptr;
+    QAction* downAction_ = nullptr;
+    // A press on a line's text may become a drag of that line.
+    int dragRow_ = -1;
+    QPoint dragStart_;
+    bool dragging_ = false;
+    int dropRow_ = -1;
     mutable std::unordered_map<int, QAccessible::Id> accessibleRows_;
 };
 

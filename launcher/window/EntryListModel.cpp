@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace sarnhold {
 
 EntryListModel::EntryListModel(std::vector<launcher::LauncherEntry>& entries, QObject* parent)
@@ -118,6 +120,23 @@ std::optional<std::size_t> EntryListModel::remove(std::optional<std::size_t> row
     const auto next = launcher::removeListEntry(entries_, row);
     endRemoveRows();
     return next;
+}
+
+bool EntryListModel::move(int from, int to) {
+    const int count = rowCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return false;
+    // Qt names the place before which the line lands: one further down than
+    // its new row when it moves down.
+    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
+        return false;
+    const auto first = entries_.begin();
+    if (to > from)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    endMoveRows();
+    return true;
 }
 
 } // namespace sarnhold

@@ -49,6 +49,11 @@ class EntryListModel : public QAbstractListModel {
     // Removes the entry at `row` through the list rules; returns the row that
     // becomes current, or none.
     std::optional<std::size_t> remove(std::optional<std::size_t> row);
+    // Moves the entry at `from`, tick and all, to row `to`; the entries
+    // between close up behind it. The list's order is the order the files
+    // keep and the game start passes on. False, changing nothing, when either
+    // row is outside the list or both are the same.
+    bool move(int from, int to);
 
   private:
     std::vector<launcher::LauncherEntry>& entries_;

@@ -137,11 +137,15 @@ std::vector<FolderPlace> folderPlaces() {
     // the registry says.
     for (const launcher::SteamLibrary& library :
          launcher::findSteamLibraries(QDir::homePath().toStdString())) {
+        // Each place names its library, so that two libraries' games and
+        // Workshop folders can be told apart.
         const QString path = fromUtf8(library.path);
-        places.add(QStringLiteral("Steam-Bibliothek %1").arg(QDir::toNativeSeparators(path)), path);
+        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
+        places.add(QStringLiteral("Steam-Bibliothek %1").arg(shown), path);
         if (!library.armaFolder.empty())
-            places.add(QStringLiteral("ArmA 3 (Steam)"), fromUtf8(library.armaFolder));
-        places.add(QStringLiteral("ArmA 3 Workshop"),
+            places.add(QStringLiteral("ArmA 3 (Steam, %1)").arg(shown),
+                       fromUtf8(library.armaFolder));
+        places.add(QStringLiteral("ArmA 3 Workshop (%1)").arg(shown),
                    fromUtf8(launcher::workshopFolderOf(library.path)));
     }
     return places.take();
@@ -216,7 +220,8 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
         for (const FolderPlace& place : folderPlaces()) {
             auto* item = new QListWidgetItem(place.name, places_);
             item->setData(Qt::UserRole, place.path);
-            item->setToolTip(QDir::toNativeSeparators(place.path));
+            // The whole name, also where the list shows it cut, and the folder.
+            item->setToolTip(place.name + QLatin1Char('\n') + QDir::toNativeSeparators(place.path));
             item->setData(Qt::AccessibleDescriptionRole, QDir::toNativeSeparators(place.path));
         }
     } else {
@@ -302,8 +307,9 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request)
     treeColumn->addWidget(treeLabel);
     treeColumn->addWidget(tree_, 1);
     auto* lists = new QHBoxLayout;
-    lists->addLayout(placesColumn, 1);
-    lists->addLayout(treeColumn, 1);
+    // The places' names are longer than the folders' names in the tree.
+    lists->addLayout(placesColumn, 3);
+    lists->addLayout(treeColumn, 2);
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathLabel);

@@ -65,8 +65,9 @@ struct FolderPlace {
 // The places of this machine, in the order listed: the home folder, the
 // file system's root (the drives on Windows), the mounted drives, the
 // folders drives are mounted in (/mnt, /media, /run/media/<user>), and each
-// Steam library with ArmA 3's folder ("ArmA 3 (Steam)") and its Workshop
-// folder ("ArmA 3 Workshop") after the library that holds them. Only
+// Steam library with ArmA 3's folder ("ArmA 3 (Steam, <library>)") and its
+// Workshop folder ("ArmA 3 Workshop (<library>)") after the library that
+// holds them, the library's path in the system's own separators. Only
 // existing folders, each once.
 std::vector<FolderPlace> folderPlaces();
 

@@ -182,6 +182,9 @@ TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
 #endif
     const sarnhold::testing::FakeSteamHome steam;
     steam.addWorkshopItem("450814997", "name = \"ACE3\";");
+    // Steam's own library has Workshop items too.
+    const QString ownWorkshop = steam.steamFolder() + "/steamapps/workshop/content/107410";
+    ASSERT_TRUE(QDir().mkpath(ownWorkshop + "/463939057"));
     const std::vector<FolderPlace> places = folderPlaces();
     const std::pair<const char*, QString> expected[] = {
         {"home", steam.home()},
@@ -195,15 +198,23 @@ TEST(FolderPlaces, ReachHomeRootAndTheSteamLibrariesSteamLists) {
     EXPECT_EQ(placeIndex(places, steam.home()), 0) << "the home folder comes first";
     const int arma = placeIndex(places, steam.armaFolder());
     ASSERT_GE(arma, 1);
-    EXPECT_EQ(places[static_cast<std::size_t>(arma)].name, "ArmA 3 (Steam)");
+    // Each Steam place names its library, so two libraries can be told apart.
+    const QString library = QDir::toNativeSeparators(steam.library());
+    const QString own = QDir::toNativeSeparators(steam.steamFolder());
+    EXPECT_EQ(places[static_cast<std::size_t>(arma)].name, "ArmA 3 (Steam, " + library + ")");
     EXPECT_EQ(places[static_cast<std::size_t>(arma - 1)].path, steam.library());
-    // The Workshop folder follows, only for the library that has one.
+    EXPECT_EQ(places[static_cast<std::size_t>(arma - 1)].name, "Steam-Bibliothek " + library);
+    // The Workshop folder follows, only for a library that has one.
     ASSERT_LT(arma + 1, static_cast<int>(places.size()));
-    EXPECT_EQ(places[static_cast<std::size_t>(arma + 1)].name, "ArmA 3 Workshop");
+    EXPECT_EQ(places[static_cast<std::size_t>(arma + 1)].name, "ArmA 3 Workshop (" + library + ")");
     EXPECT_EQ(places[static_cast<std::size_t>(arma + 1)].path, steam.workshopFolder());
-    EXPECT_EQ(std::count_if(places.begin(), places.end(),
-                            [](const FolderPlace& p) { return p.name == "ArmA 3 Workshop"; }),
-              1);
+    const int ownPlace = placeIndex(places, ownWorkshop);
+    ASSERT_GE(ownPlace, 0);
+    EXPECT_EQ(places[static_cast<std::size_t>(ownPlace)].name, "ArmA 3 Workshop (" + own + ")");
+    EXPECT_EQ(
+        std::count_if(places.begin(), places.end(),
+                      [](const FolderPlace& p) { return p.name.startsWith("ArmA 3 Workshop"); }),
+        2);
     for (const FolderPlace& place : places)
         EXPECT_TRUE(QFileInfo(place.path).isDir()) << place.path.toStdString();
 }
@@ -281,6 +292,25 @@ TEST_F(FolderBrowserAtOpen, NothingIsMarkedAndEnterTakesNothing) {
         EXPECT_FALSE(ok->isEnabled());
     }
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(FolderBrowserAtOpen, EachPlaceGivesItsWholeNameAndFolderInItsToolTip) {
+    auto dialog = open(false);
+    auto* places = dialog->findChild<QListWidget*>("Orte");
+    const std::vector<FolderPlace> expected = folderPlaces();
+    ASSERT_EQ(places->count(), static_cast<int>(expected.size()));
+    bool steamSeen = false;
+    for (int i = 0; i < places->count(); ++i) {
+        const QListWidgetItem* item = places->item(i);
+        const FolderPlace& place = expected[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(place.name.toStdString());
+        EXPECT_EQ(item->text(), place.name) << "screen readers get the whole name";
+        EXPECT_EQ(item->toolTip(), place.name + "\n" + QDir::toNativeSeparators(place.path));
+        steamSeen = steamSeen || place.name.contains(QDir::toNativeSeparators(steam.library()));
+    }
+#ifndef _WIN32
+    EXPECT_TRUE(steamSeen);
+#endif
 }
 
 TEST_F(FolderBrowserAtOpen, APlaceShowsItsFolderAndChoosesIt) {

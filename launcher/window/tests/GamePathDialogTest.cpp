@@ -227,8 +227,11 @@ TEST_F(GamePathDialogTest, OnWindowsWithoutAPathItOffersTheGamesProgramFromSteam
     QStringList names;
     for (const FolderPlace& place : folderPlaces())
         names << place.name;
-    EXPECT_TRUE(names.contains("ArmA 3 (Steam)")) << names.join(", ").toStdString();
-    EXPECT_TRUE(names.contains("ArmA 3 Workshop")) << names.join(", ").toStdString();
+    const QString library = QDir::toNativeSeparators(steam->library());
+    EXPECT_TRUE(names.contains("ArmA 3 (Steam, " + library + ")"))
+        << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("ArmA 3 Workshop (" + library + ")"))
+        << names.join(", ").toStdString();
 #endif
 }
 

@@ -438,6 +438,43 @@ TEST_F(MainWindowTest, SaveStoresListsAndTicksAndMakesTheLastEntriesCurrent) {
     EXPECT_TRUE(desktop.messages.empty());
 }
 
+TEST_F(MainWindowTest, MovedEntriesKeepTheirTicksAndAreSavedAndStartedInTheirNewOrder) {
+    folder.write("Pfad.log", "C:/Spiele/ArmA/ArmA.exe\r\n");
+    open();
+    CheckBoxList* mods = list("List2");
+    CheckBoxList* parameters = list("List1");
+    // @ACE (not ticked) below @CBA; -world=empty (ticked) to the top.
+    clickItem("List2", 0);
+    QTest::keyClick(mods, Qt::Key_Down, Qt::ControlModifier);
+    clickItem("List1", 2);
+    QTest::keyClick(parameters, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(parameters, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(parameters, Qt::Key_Up, Qt::ControlModifier); // already at the top
+    EXPECT_EQ(texts(mods), QStringList({"@CBA", "@ACE"}));
+    EXPECT_EQ(ticks(mods), std::vector<bool>({true, false}));
+    EXPECT_EQ(texts(parameters), QStringList({"-world=empty", "-nosplash", "-name=J\u00e4ger"}));
+    EXPECT_EQ(ticks(parameters), std::vector<bool>({true, true, false}));
+    EXPECT_EQ(current(parameters), 0);
+    expectFilesUnchanged();
+
+    clickCheckBox("List2", 1);
+    EXPECT_EQ(window->startCommandPreview(),
+              "C:/Spiele/ArmA/ArmA.exe -world=empty -nosplash -mod=@CBA -mod=@ACE");
+
+    action("save")->trigger();
+    EXPECT_EQ(folder.read("settingsarma.log"),
+              "//ArmA Parameter\r\n-world=empty\r\n-nosplash\r\n-name=J\xe4ger\r\n");
+    EXPECT_EQ(folder.read("settingsarmalog.log"), "//ArmA parameterlog\r\n1\r\n1\r\n0\r\n");
+    EXPECT_EQ(folder.read("settingsmod.log"), "//Modortner\r\n@CBA\r\n@ACE\r\n");
+    EXPECT_EQ(folder.read("settingsmodlog.log"), "//Modortnerlog\r\n1\r\n1\r\n");
+
+    // The next start of the launcher shows them in that order.
+    window.reset();
+    open();
+    EXPECT_EQ(texts(list("List2")), QStringList({"@CBA", "@ACE"}));
+    EXPECT_EQ(texts(list("List1")), QStringList({"-world=empty", "-nosplash", "-name=J\u00e4ger"}));
+}
+
 TEST_F(MainWindowTest, EndingWithoutSavingLeavesTheFilesAsTheyWere) {
     const std::vector<std::pair<const char*, std::function<void(MainWindowTest&)>>> ways = {
         {"beenden", [](MainWindowTest& t) { t.click("Command7"); }},

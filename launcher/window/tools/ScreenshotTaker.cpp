@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the launcher's windows one after the other and saves a picture of
 // each, for looking at the layout:
-//   sarnhold_screenshots <picture folder> main-empty|main-filled|dialogs|workshop
+//   sarnhold_screenshots <picture folder> main-empty|main-filled|list-menu|dialogs|workshop
+// "list-menu" shows the mod folder list's context menu on its third line.
 // "workshop" shows the main window, then imports the preset SARNHOLD_PRESET
 // names and saves the message it shows.
 // The settings folder is the launcher's own (XDG_CONFIG_HOME decides it).
+#include "launcher/window/CheckBoxList.h"
 #include "launcher/window/FileChooser.h"
 #include "launcher/window/FolderBrowser.h"
 #include "launcher/window/GamePathDialog.h"
@@ -15,10 +17,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -44,11 +50,11 @@ bool save(QWidget* window, const QString& folder, const char* name) {
 
 } // namespace
 
-// The place just before "ArmA 3 (Steam)": the Steam library that holds the game.
+// The place just before "ArmA 3 (Steam, ...)": the Steam library that holds the game.
 int steamLibraryPlace() {
     const auto places = sarnhold::folderPlaces();
     for (std::size_t i = 1; i < places.size(); ++i) {
-        if (places[i].name == QLatin1String("ArmA 3 (Steam)"))
+        if (places[i].name.startsWith(QLatin1String("ArmA 3 (Steam, ")))
             return static_cast<int>(i - 1);
     }
     return -1;
@@ -70,6 +76,31 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (what == "main-empty" || what == "main-filled" || what == "main-30") {
         ok = save(&mainWindow, folder, qPrintable(what));
+    } else if (what == "list-menu") {
+        // The menu is a window of its own: the screen is grabbed where the
+        // main window and the menu are.
+        auto* list = mainWindow.findChild<sarnhold::CheckBoxList*>("List2");
+        list->setFocus();
+        list->setCurrentRow(2);
+        QTimer::singleShot(0, &mainWindow, [&] {
+            settle(300);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                std::fprintf(stderr, "kein Kontextmenü offen\n");
+                ok = false;
+                return;
+            }
+            const QRect area = mainWindow.frameGeometry().united(menu->frameGeometry());
+            const QString file = QDir(folder).filePath("list-menu.png");
+            ok = QGuiApplication::primaryScreen()
+                     ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                     .save(file);
+            std::printf("%s\n", qPrintable(file));
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                list->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(list, &event);
     } else if (what == "dialogs") {
         mainWindow.findChild<QAction*>("exe")->trigger();
         ok = save(mainWindow.gamePathDialog(), folder, "game-path");

@@ -5,8 +5,9 @@
 Starts the real program on the X server of DISPLAY with a settings folder of
 its own and checks, as Orca would get them over AT-SPI: both lists with their
 lines, texts and ticks, the names of the two text boxes, that Space on the
-current line ticks it and announces the change, and that the "Toggle" action
-of a line does the same. Run it through run-lists-atspi, which provides the X
+current line ticks it and announces the change, that the "Toggle" action
+of a line does the same, and that a line moved by Ctrl+Down or by "Nach oben"
+in its context menu is announced at its new place and saved in that order. Run it through run-lists-atspi, which provides the X
 server and the session and accessibility buses.
 
     lists_atspi.py <path of sarnhold>
@@ -217,6 +218,74 @@ def main():
                   "kein Ereignis für das Ankreuzen von -world=empty gehört: %r" % heard)
             check(state(second, pyatspi.STATE_CHECKED), "-world=empty ist nicht angekreuzt")
         pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:checked")
+
+        # Ctrl+Down moves the current line (-world=empty, ticked) below the
+        # next one; the focus follows it, and the screen reader hears the
+        # line at its new place and the names of the lines that changed.
+        focus_heard = []
+        names_heard = []
+
+        def focus_listener(event):
+            if event.detail1:
+                focus_heard.append(event.source.name)
+
+        def name_listener(event):
+            names_heard.append(event.source.name)
+
+        pyatspi.Registry.registerEventListener(focus_listener, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(name_listener, "object:property-change:accessible-name")
+
+        def order_is(expected):
+            def probe():
+                lines = rows(parameters)
+                return [line.name for line in lines] == [text for text, _ in expected] and all(
+                    state(line, pyatspi.STATE_CHECKED) == marked for line, (_, marked) in zip(lines, expected))
+            return probe
+
+        def current_is(row, name):
+            line = parameters.getChildAtIndex(row)
+            return (line.name == name and state(line, pyatspi.STATE_SELECTED)
+                    and state(line, pyatspi.STATE_FOCUSED))
+
+        moved = [("-nosplash", False), ("-name=Jäger", True), ("-world=empty", True)]
+        subprocess.run(["xdotool", "key", "--window", window, "ctrl+Down"], check=True)
+        check(run_until(order_is(moved), 30),
+              "Strg+Unten: Zeilen %r statt %r" % ([l.name for l in rows(parameters)], moved))
+        check(run_until(lambda: current_is(2, "-world=empty"), 30),
+              "Strg+Unten: -world=empty ist nicht die aktuelle Zeile mit Fokus")
+        check(run_until(lambda: "-world=empty" in focus_heard, 30),
+              "kein Fokus-Ereignis für das verschobene -world=empty gehört: %r" % focus_heard)
+        check(run_until(lambda: "-name=Jäger" in names_heard, 30),
+              "kein Namensereignis für die Zeile, auf die -name=Jäger rückte: %r" % names_heard)
+
+        # The context menu from the menu key: on the last line "Nach unten" is
+        # disabled, so Down leads to "Nach oben" alone, and Return moves the
+        # line back up; the focus returns to it in the list.
+        focus_heard.clear()
+        subprocess.run(["xdotool", "key", "--window", window, "Menu"], check=True)
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "key", "Down", "Return"], check=True)
+        moved = [("-nosplash", False), ("-world=empty", True), ("-name=Jäger", True)]
+        check(run_until(order_is(moved), 30),
+              "Nach oben: Zeilen %r statt %r" % ([l.name for l in rows(parameters)], moved))
+        check(run_until(lambda: current_is(1, "-world=empty"), 30),
+              "nach dem Kontextmenü hat -world=empty nicht den Fokus")
+        check(run_until(lambda: "-world=empty" in focus_heard, 30),
+              "kein Fokus-Ereignis nach \"Nach oben\" gehört: %r" % focus_heard)
+        pyatspi.Registry.deregisterEventListener(focus_listener, "object:state-changed:focused")
+        pyatspi.Registry.deregisterEventListener(name_listener, "object:property-change:accessible-name")
+
+        # Ctrl+S saves the order.
+        subprocess.run(["xdotool", "key", "--window", window, "ctrl+s"], check=True)
+        saved = os.path.join(settings, "settingsarma.log")
+
+        def saved_order():
+            with open(saved, "rb") as file:
+                return file.read().decode("cp1252").split("\r\n")[1:4]
+
+        expected_file = [text for text, _ in moved]
+        check(run_until(lambda: saved_order() == expected_file, 30),
+              "gespeicherte Reihenfolge %r statt %r" % (saved_order(), expected_file))
     finally:
         program.send_signal(signal.SIGTERM)
         try:
