@@ -281,4 +281,13 @@ Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
     }
 }
 
+Status replaceDescriptionFile(const std::filesystem::path& workingDirectory,
+                              std::string_view bytes) {
+    try {
+        return writeWhole(workingDirectory, bytes);
+    } catch (...) {
+        return kOutOfMemory;
+    }
+}
+
 } // namespace builder

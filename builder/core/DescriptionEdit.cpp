@@ -85,21 +85,19 @@ const std::vector<Field>& fields() {
         flag({"showcompass"}, "showCompass", "ShowCompass", ValueKind::Flag01, true, true,
              &S::showCompass);
         flag({"showgps"}, "showGPS", "ShowGPS", ValueKind::Flag01, true, true, &S::showGPS);
-        flag({"showwatch"}, "showWatch", "ShowWatch", ValueKind::Flag01, true, true,
-             &S::showWatch);
-        flag({"showradio"}, "showRadio", "ShowRadio", ValueKind::Flag01, true, true,
-             &S::showRadio);
+        flag({"showwatch"}, "showWatch", "ShowWatch", ValueKind::Flag01, true, true, &S::showWatch);
+        flag({"showradio"}, "showRadio", "ShowRadio", ValueKind::Flag01, true, true, &S::showRadio);
         flag({"showmap"}, "showMap", "ShowMap", ValueKind::Flag01, true, true, &S::showMap);
         flag({"shownotepad"}, "showNotepad", "ShowNotePad", ValueKind::Flag01, true, true,
              &S::showNotePad);
-        flag({"showdebriefing"}, "showDebriefing", "ShowDeBriefing", ValueKind::Flag01, true,
-             true, &S::showDeBriefing);
+        flag({"showdebriefing"}, "showDebriefing", "ShowDeBriefing", ValueKind::Flag01, true, true,
+             &S::showDeBriefing);
         text({"header.gametype"}, "gameType", "Beschreibung (Typ der Mission)", ValueKind::Quoted,
              Place::Header, true, false, &S::gameType);
         text({"header.minplayers", "header.minplayer"}, "minPlayers", "Spielerzahl Min",
              ValueKind::Text, Place::Header, true, false, &S::minPlayers);
-        text({"header.maxplayers"}, "maxPlayers", "Spielerzahl Max", ValueKind::Text,
-             Place::Header, true, false, &S::maxPlayers);
+        text({"header.maxplayers"}, "maxPlayers", "Spielerzahl Max", ValueKind::Text, Place::Header,
+             true, false, &S::maxPlayers);
         text({"minscore"}, "minScore", "Punkte Min", ValueKind::Text, Place::Top, true, true,
              &S::minScore);
         text({"avgscore"}, "avgScore", "Punkte Mittel", ValueKind::Text, Place::Top, true, true,
@@ -174,14 +172,14 @@ struct Entry {
 struct ClassInfo {
     std::string path;
     int line = 1;
-    std::size_t begin = 0;                       // "class"
-    std::size_t open = std::string_view::npos;   // "{"
-    std::size_t close = std::string_view::npos;  // "}"
-    std::size_t end = std::string_view::npos;    // after "}" and its ";"
+    std::size_t begin = 0;                      // "class"
+    std::size_t open = std::string_view::npos;  // "{"
+    std::size_t close = std::string_view::npos; // "}"
+    std::size_t end = std::string_view::npos;   // after "}" and its ";"
     bool conditional = false;
     int parent = -1;
-    int statements = 0;      // entries and classes directly inside
-    bool onlyPlain = true;   // nothing inside but blanks, line ends and entries
+    int statements = 0;    // entries and classes directly inside
+    bool onlyPlain = true; // nothing inside but blanks, line ends and entries
 };
 
 class Structure {
@@ -346,7 +344,8 @@ class Structure {
         c.conditional = conditions_ > 0;
         c.parent = stack_.empty() ? -1 : stack_.back();
         if (c.parent >= 0) {
-            c.conditional = c.conditional || classes[static_cast<std::size_t>(c.parent)].conditional;
+            c.conditional =
+                c.conditional || classes[static_cast<std::size_t>(c.parent)].conditional;
         }
         classes.push_back(c);
         stack_.push_back(static_cast<int>(classes.size() - 1));
@@ -408,8 +407,8 @@ class Structure {
             const DescriptionToken& v = tokens_[k];
             if (v.kind == Kind::LineEnd || v.kind == Kind::LineComment ||
                 v.kind == Kind::BlockComment || v.kind == Kind::Directive ||
-                (v.kind == Kind::Punctuation && (text_[v.begin] == ';' || text_[v.begin] == '}' ||
-                                                 text_[v.begin] == '{')))
+                (v.kind == Kind::Punctuation &&
+                 (text_[v.begin] == ';' || text_[v.begin] == '}' || text_[v.begin] == '{')))
                 break;
             if (v.kind != Kind::Blank) {
                 ++valueTokens;
@@ -437,8 +436,8 @@ class Structure {
         else if (valueTokens != 1)
             e.whyNot = valueTokens == 0 ? "hat keinen Wert"
                                         : "hat einen zusammengesetzten Wert (Ausdruck oder Makro)";
-        else if (conditions_ > 0 || (e.classIndex >= 0 &&
-                                     classes[static_cast<std::size_t>(e.classIndex)].conditional))
+        else if (conditions_ > 0 ||
+                 (e.classIndex >= 0 && classes[static_cast<std::size_t>(e.classIndex)].conditional))
             e.whyNot = "steht zwischen #if und #endif";
         else if (e.quoted) {
             const std::string_view v = text_.substr(e.valueBegin, e.valueEnd - e.valueBegin);
@@ -738,8 +737,8 @@ std::vector<DescriptionToken> tokenizeDescription(std::string_view text) {
         tokens.push_back({kind, begin, pos, startLine});
         if (kind != Kind::Blank)
             lineStartOnlyBlanks = false;
-        if (kind == Kind::BlockComment && text.substr(begin, pos - begin).find_first_of("\r\n") !=
-                                              std::string_view::npos)
+        if (kind == Kind::BlockComment &&
+            text.substr(begin, pos - begin).find_first_of("\r\n") != std::string_view::npos)
             lineStartOnlyBlanks = false;
     }
     return tokens;
@@ -793,15 +792,15 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         if (found.size() == 1 && found[0]->whyNot.empty()) {
             const Entry& e = *found[0];
             const std::string_view old = original.substr(e.valueBegin, e.valueEnd - e.valueBegin);
-            const bool removeEntry = f.kind == ValueKind::Count && readNumberText(now).rounded <= 0 &&
-                                     !readNumberText(now).fault;
+            const bool removeEntry = f.kind == ValueKind::Count &&
+                                     readNumberText(now).rounded <= 0 && !readNumberText(now).fault;
             if (removeEntry && e.classIndex >= 0) {
                 const ClassInfo& c = s.classes[static_cast<std::size_t>(e.classIndex)];
                 if (c.statements == 1 && c.onlyPlain && c.close != std::string_view::npos &&
                     onlyBlanksBefore(original, c.begin)) {
                     if (const auto end = afterLineEnd(original, c.end);
-                        end && original.substr(c.end, *end - c.end).find("//") ==
-                                   std::string_view::npos) {
+                        end &&
+                        original.substr(c.end, *end - c.end).find("//") == std::string_view::npos) {
                         // Nothing but the entry between the class's braces?
                         const std::string_view inside =
                             original.substr(c.open + 1, c.close - c.open - 1);
@@ -861,9 +860,10 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
             if (c.path == path)
                 found.push_back(&c);
         if (found.empty()) {
-            std::string block = "class " + std::string(place == Place::Header    ? "Header"
-                                                       : place == Place::Weapons ? "Weapons"
-                                                                                 : "Magazines") +
+            std::string block = "class " +
+                                std::string(place == Place::Header    ? "Header"
+                                            : place == Place::Weapons ? "Weapons"
+                                                                      : "Magazines") +
                                 eol + "{" + eol;
             for (const std::string& st : statements)
                 block += "\t" + st + eol;
@@ -873,9 +873,9 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         }
         const ClassInfo& c = *found[0];
         if (found.size() > 1 || c.conditional || c.close == std::string_view::npos) {
-            const std::string why = found.size() > 1     ? "steht mehrfach in der Datei"
-                                    : c.conditional      ? "steht zwischen #if und #endif"
-                                                         : "wird nicht geschlossen";
+            const std::string why = found.size() > 1 ? "steht mehrfach in der Datei"
+                                    : c.conditional  ? "steht zwischen #if und #endif"
+                                                     : "wird nicht geschlossen";
             for (const Field* f : addedFields[place])
                 edit.notWritten.push_back(fieldLabel(*f) + " (Zeile " + std::to_string(c.line) +
                                           ": die Klasse " + germanQuoted(path) + " " + why + ")");
@@ -893,11 +893,11 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
                 }
             for (const std::string& st : statements)
                 text += indent + st + eol;
-            replacements.push_back({lineStart(original, c.close), lineStart(original, c.close),
-                                    text});
+            replacements.push_back(
+                {lineStart(original, c.close), lineStart(original, c.close), text});
         } else {
-            const bool blankBefore = c.close > 0 && (original[c.close - 1] == ' ' ||
-                                                     original[c.close - 1] == '\t');
+            const bool blankBefore =
+                c.close > 0 && (original[c.close - 1] == ' ' || original[c.close - 1] == '\t');
             text = blankBefore ? "" : " ";
             for (const std::string& st : statements)
                 text += st + " ";

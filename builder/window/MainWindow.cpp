@@ -4,6 +4,7 @@
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
+#include "builder/core/DescriptionEdit.h"
 #include "builder/core/DescriptionReader.h"
 #include "builder/window/AskUser.h"
 #include "builder/window/ClickLabel.h"
@@ -15,6 +16,7 @@
 #include "builder/window/WebAddresses.h"
 #include "builder/window/chooseMissionKind.h"
 #include "builder/window/internet.h"
+#include "platform/system/FileRead.h"
 #include "platform/window/Desktop.h"
 
 #include <QAction>
@@ -341,9 +343,9 @@ void MainWindow::buildWeaponsTab(QWidget* page) {
                        at);
     for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
         const builder::CatalogueEntry& row = builder::catalogueWeapons[i];
-        QComboBox* box =
-            addDropDown(page, kFirstWeaponCombo + static_cast<int>(i), row.dropDownAt.x,
-                        row.dropDownAt.y, builder::kCountDropDownWidth, text(row.className).trimmed());
+        QComboBox* box = addDropDown(page, kFirstWeaponCombo + static_cast<int>(i),
+                                     row.dropDownAt.x, row.dropDownAt.y,
+                                     builder::kCountDropDownWidth, text(row.className).trimmed());
         labelBy(page, platform::arrayName("Label27", static_cast<int>(i)), box);
     }
 }
@@ -357,9 +359,9 @@ void MainWindow::buildMagazinesTab(QWidget* page) {
         // Combo75 would reach one pixel into the "Pistolen" heading of the
         // next column; one pixel to the left it stands clear of it.
         const int x = row.countSelector == "Combo75" ? row.dropDownAt.x - 1 : row.dropDownAt.x;
-        QComboBox* box = addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x,
-                                     row.dropDownAt.y, builder::kCountDropDownWidth,
-                                     text(row.className).trimmed());
+        QComboBox* box =
+            addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x, row.dropDownAt.y,
+                        builder::kCountDropDownWidth, text(row.className).trimmed());
         labelBy(page, platform::arrayName("Label29", static_cast<int>(j)), box);
     }
     auto* match = new QPushButton(page);
@@ -388,7 +390,8 @@ void MainWindow::buildSettingsTab(QWidget* page) {
     label("Label16", text("Punkte"), labelFont(), 200, 128);
     label("Label17", text("für die Bewertung"), smallFont(), 200, 152);
     stacked("Label25", joinLines({"Min", "Mittel", "Max"}), 368, 128);
-    labelBy(page, QStringLiteral("Label16"), addDropDown(page, 5, 432, 128, 57, text("Punkte Min")));
+    labelBy(page, QStringLiteral("Label16"),
+            addDropDown(page, 5, 432, 128, 57, text("Punkte Min")));
     addDropDown(page, 6, 432, 128 + kStackDistance, 57, text("Punkte Mittel"));
     addDropDown(page, 7, 432, 128 + 2 * kStackDistance, 57, text("Punkte Max"));
     label("Label18", text("Beschreibung"), labelFont(), 200, 224);
@@ -505,15 +508,14 @@ void MainWindow::buildMenus() {
     connect(open, &QAction::triggered, this, &MainWindow::openDescriptionClicked);
     connect(info, &QAction::triggered, this, &MainWindow::showInfo);
     connect(exit, &QAction::triggered, this, &MainWindow::close);
-    connect(help, &QAction::triggered, this,
-            [this] {
-                const QString address = helpAddress();
-                if (address.isEmpty()) {
-                    platform::reportMissingHelpPage(this, QString::fromLatin1(kProgram));
-                } else {
-                    internet::openWebPage(this, address);
-                }
-            });
+    connect(help, &QAction::triggered, this, [this] {
+        const QString address = helpAddress();
+        if (address.isEmpty()) {
+            platform::reportMissingHelpPage(this, QString::fromLatin1(kProgram));
+        } else {
+            internet::openWebPage(this, address);
+        }
+    });
 }
 
 void MainWindow::fillDropDowns(DropDowns fill) {
@@ -658,6 +660,9 @@ void MainWindow::writeDescription(MissionKind kind) {
                              platform::kMessageError);
         return;
     }
+    if (editInPlace(folder, kind)) {
+        return;
+    }
     if (!mayReplace(QString::fromStdU16String((folder / "description.ext").u16string()))) {
         return;
     }
@@ -669,6 +674,55 @@ void MainWindow::writeDescription(MissionKind kind) {
     }
 }
 
+bool MainWindow::editInPlace(const std::filesystem::path& folder, MissionKind kind) {
+    const QString file = QString::fromStdU16String((folder / "description.ext").u16string());
+    if (editedFile_.isEmpty() || QFileInfo(file).canonicalFilePath() != editedFile_) {
+        return false;
+    }
+    constexpr std::uintmax_t kLimit = 1024 * 1024;
+    const platform::FileContent content =
+        platform::readWholeFile(folder / "description.ext", kLimit);
+    if (content.state != platform::FileState::Read) {
+        return false; // the whole write tells what is in the way
+    }
+    if (builder::readDescription(content.bytes).writtenByThisProgram) {
+        return false; // the program's own file is written whole, as before
+    }
+    const builder::Result<builder::DescriptionEdit> edit =
+        builder::editDescription(content.bytes, editedFrom_, settings_, kind);
+    if (!edit.ok()) {
+        platform::messageBox(this, text(edit.error().message), text("Fehler"),
+                             platform::kMessageError);
+        return true;
+    }
+    const std::vector<std::string>& notWritten = edit.value().notWritten;
+    if (!notWritten.empty()) {
+        QStringList lines;
+        for (const std::string& line : notWritten) {
+            lines.append(text("– ") + text(line));
+        }
+        const QString question =
+            text("Nicht jede Änderung kann Vellmark sicher in die description.ext schreiben. "
+                 "Diese Einträge bleiben in der Datei, wie sie sind:\r\n") +
+            lines.join(QStringLiteral("\r\n")) +
+            text("\r\nSollen die übrigen Änderungen geschrieben werden?");
+        if (!askUser::yesNo(this, text("description.ext bearbeiten"), question)) {
+            return true;
+        }
+    }
+    if (edit.value().bytes != content.bytes) {
+        const builder::Status status = builder::replaceDescriptionFile(folder, edit.value().bytes);
+        showTargetFile();
+        if (!status.ok()) {
+            platform::messageBox(this, text(status.error().message), text("Fehler"),
+                                 platform::kMessageError);
+            return true;
+        }
+    }
+    editedFrom_ = settings_;
+    return true;
+}
+
 bool MainWindow::mayReplace(const QString& file) {
     const builder::Result<builder::ReadDescription> read =
         builder::readDescriptionFile(file.toStdU16String());
@@ -677,9 +731,9 @@ bool MainWindow::mayReplace(const QString& file) {
     }
     QString question;
     if (!read.ok()) {
-        question = text(read.error().message) +
-                   text("\r\nWas sie enthält, kann Vellmark nicht prüfen.\r\n"
-                        "Soll sie trotzdem ersetzt werden?");
+        question =
+            text(read.error().message) + text("\r\nWas sie enthält, kann Vellmark nicht prüfen.\r\n"
+                                              "Soll sie trotzdem ersetzt werden?");
     } else if (read.value().linesNotKept > 0) {
         const int lines = read.value().linesNotKept;
         question = text("Die vorhandene description.ext enthält %1, die Vellmark nicht "
@@ -737,7 +791,14 @@ bool MainWindow::openDescription(const QString& file) {
     }
     showSettings(read.value().settings);
     showTargetFile();
-    const std::vector<std::string>& leftOut = read.value().leftOut;
+    // A hand-written file is edited in place from now on.
+    editedFile_.clear();
+    if (!read.value().writtenByThisProgram) {
+        editedFile_ = QFileInfo(file).canonicalFilePath();
+        editedFrom_ = settings_;
+    }
+    std::vector<std::string> leftOut = read.value().leftOut;
+    leftOut.insert(leftOut.end(), read.value().notes.begin(), read.value().notes.end());
     if (!leftOut.empty()) {
         constexpr std::size_t kShown = 15;
         QStringList lines;
@@ -747,12 +808,11 @@ bool MainWindow::openDescription(const QString& file) {
         if (leftOut.size() > kShown) {
             lines.append(text("… und %1 weitere.").arg(leftOut.size() - kShown));
         }
-        platform::messageBox(
-            this,
-            text("Nicht alles aus %1 passt in die Maske:\r\n")
-                    .arg(text("„") + QDir::toNativeSeparators(file) + text("“")) +
-                lines.join(QStringLiteral("\r\n")),
-            text("description.ext geladen"), platform::kMessageOk);
+        platform::messageBox(this,
+                             text("Nicht alles aus %1 passt in die Maske:\r\n")
+                                     .arg(text("„") + QDir::toNativeSeparators(file) + text("“")) +
+                                 lines.join(QStringLiteral("\r\n")),
+                             text("description.ext geladen"), platform::kMessageOk);
     }
     return true;
 }
