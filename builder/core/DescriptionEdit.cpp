@@ -885,12 +885,22 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         if (onlyBlanksBefore(original, c.close)) {
             // On lines of their own, indented like the class's first line inside.
             std::string indent = indentAt(original, c.close) + "\t";
+            // The first entry or class inside that stands on a line of its own.
+            const int index = static_cast<int>(&c - s.classes.data());
+            std::optional<std::size_t> first;
             for (const Entry& e : s.entries)
-                if (e.classIndex == static_cast<int>(&c - s.classes.data()) &&
-                    onlyBlanksBefore(original, e.begin)) {
-                    indent = indentAt(original, e.begin);
+                if (e.classIndex == index && onlyBlanksBefore(original, e.begin)) {
+                    first = e.begin;
                     break;
                 }
+            for (const ClassInfo& inner : s.classes)
+                if (inner.parent == index && onlyBlanksBefore(original, inner.begin) &&
+                    (!first || inner.begin < *first)) {
+                    first = inner.begin;
+                    break;
+                }
+            if (first)
+                indent = indentAt(original, *first);
             for (const std::string& st : statements)
                 text += indent + st + eol;
             replacements.push_back(
