@@ -6,6 +6,7 @@
 // their bytes back. Random files from a small grammar of the format check the
 // same on many more shapes.
 #include "builder/core/DescriptionEdit.h"
+#include "builder/core/tests/DescriptionGrammar.h"
 
 #include "builder/core/Catalogue.h"
 #include "builder/core/DescriptionReader.h"
@@ -188,6 +189,10 @@ const std::vector<FixtureCase>& fixtureCases() {
          }},
     };
     return cases;
+}
+
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+    *os << c.file;
 }
 
 class EditFixture : public ::testing::TestWithParam<FixtureCase> {};
@@ -401,6 +406,25 @@ TEST(TokenizeDescription, TheTokensJoinToTheFile) {
         }
         EXPECT_EQ(pos, bytes.size());
     }
+}
+
+TEST(EditDescription, RandomFilesOfTheFormatChangeOnlyTheirEditedValues) {
+    int windows1252 = 0;
+    int blocked = 0;
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        std::mt19937 random(seed);
+        const grammar::Pick pick = [&](unsigned n) {
+            return std::uniform_int_distribution<unsigned>(0, n - 1)(random);
+        };
+        const grammar::GeneratedFile file = grammar::generate(pick);
+        windows1252 += file.windows1252 ? 1 : 0;
+        blocked += file.blocked.empty() ? 0 : 1;
+        const std::string failed = grammar::checkEdits(file, pick);
+        ASSERT_EQ(failed, "") << "seed " << seed << ":\n" << file.bytes;
+    }
+    // The grammar reaches both encodings and keys that cannot be edited.
+    EXPECT_GT(windows1252, 500);
+    EXPECT_GT(blocked, 300);
 }
 
 } // namespace
