@@ -141,6 +141,14 @@ const std::vector<Field>& fields() {
     return all;
 }
 
+// The lower-case path of the class a place stands for.
+std::string classPath(Place place) {
+    return place == Place::Header      ? "header"
+           : place == Place::Weapons   ? "weapons"
+           : place == Place::Magazines ? "magazines"
+                                       : "";
+}
+
 std::string valueOf(const Field& field, const MissionSettings& s) {
     if (field.weapon >= 0)
         return s.weaponCounts[static_cast<std::size_t>(field.weapon)];
@@ -852,9 +860,7 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
                 topText += st + eol;
             continue;
         }
-        const std::string path = place == Place::Header    ? "header"
-                                 : place == Place::Weapons ? "weapons"
-                                                           : "magazines";
+        const std::string path = classPath(place);
         std::vector<const ClassInfo*> found;
         for (const ClassInfo& c : s.classes)
             if (c.path == path)
@@ -916,15 +922,17 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         edit.changed += static_cast<int>(statements.size());
     }
     if (!topText.empty()) {
+        // Keys of the top level, and classes the file lacks, go after the
+        // last known key of the top level.
+        const auto goesToTop = [&s](Place p) {
+            return p == Place::Top ||
+                   std::none_of(s.classes.begin(), s.classes.end(),
+                                [&](const ClassInfo& c) { return c.path == classPath(p); });
+        };
         int count = 0;
-        for (auto& [place, list] : added)
-            if (place == Place::Top ||
-                std::none_of(s.classes.begin(), s.classes.end(), [&](const ClassInfo& c) {
-                    return c.path == (place == Place::Header    ? "header"
-                                      : place == Place::Weapons ? "weapons"
-                                                                : "magazines");
-                }))
-                count += static_cast<int>(list.size());
+        for (const auto& entry : added)
+            if (goesToTop(entry.first))
+                count += static_cast<int>(entry.second.size());
         std::optional<std::size_t> at;
         if (s.lastTopEntry) {
             const Entry& e = s.entries[*s.lastTopEntry];
@@ -933,18 +941,12 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         if (!at && s.closedAtEnd)
             at = original.size();
         if (!at) {
-            for (auto& [place, fieldsAdded] : addedFields)
-                for (const Field* f : fieldsAdded)
-                    if (place == Place::Top ||
-                        std::none_of(s.classes.begin(), s.classes.end(), [&](const ClassInfo& c) {
-                            return c.path == (place == Place::Header    ? "header"
-                                              : place == Place::Weapons ? "weapons"
-                                                                        : "magazines");
-                        }))
-                        edit.notWritten.push_back(
-                            fieldLabel(*f) +
-                            " (die Datei hat keine Stelle, an der ein neuer Eintrag sicher stehen "
-                            "kann)");
+            for (const auto& entry : addedFields)
+                if (goesToTop(entry.first))
+                    for (const Field* f : entry.second)
+                        edit.notWritten.push_back(fieldLabel(*f) +
+                                                  " (die Datei hat keine Stelle, an der ein neuer "
+                                                  "Eintrag sicher stehen kann)");
         } else {
             std::string text = topText;
             // At the end of a file without a final line end: the file keeps that form.
