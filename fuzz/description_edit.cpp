@@ -20,16 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t joined = 0;
     for (const DescriptionToken& t : tokenizeDescription(bytes)) {
         fuzz::check(t.begin == joined && t.end > t.begin, "the tokens cover every byte once",
-                    fuzz::shown(bytes));
+                    [&] { return fuzz::shown(bytes); });
         joined = t.end;
     }
-    fuzz::check(joined == bytes.size(), "the tokens reach the end of the file", fuzz::shown(bytes));
+    fuzz::check(joined == bytes.size(), "the tokens reach the end of the file",
+                [&] { return fuzz::shown(bytes); });
     const ReadDescription read = readDescription(bytes);
     for (MissionKind kind : {MissionKind::Singleplayer, MissionKind::Multiplayer}) {
         const Result<DescriptionEdit> same =
             editDescription(bytes, read.settings, read.settings, kind);
         fuzz::check(same.ok() && same.value().bytes == bytes,
-                    "written without a change, a file keeps every byte", fuzz::shown(bytes));
+                    "written without a change, a file keeps every byte",
+                    [&] { return fuzz::shown(bytes); });
         // Every field changed at once: no failure, whatever the file holds.
         MissionSettings after = read.settings;
         after.respawn = after.respawn == "7" ? "8" : "7";
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         after.weaponCounts[3] = after.weaponCounts[3] == "4" ? "0" : "4";
         after.magazineCounts[0] = "12";
         const Result<DescriptionEdit> edit = editDescription(bytes, read.settings, after, kind);
-        fuzz::check(edit.ok(), "an edit of plain values never fails", fuzz::shown(bytes));
+        fuzz::check(edit.ok(), "an edit of plain values never fails",
+                    [&] { return fuzz::shown(bytes); });
     }
 
     std::size_t at = 0;
@@ -51,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const grammar::GeneratedFile file = grammar::generate(pick);
     const std::string failed = grammar::checkEdits(file, pick);
     fuzz::check(failed.empty(), "a file of the grammar changes only its edited values",
-                failed + "\n" + fuzz::shown(file.bytes));
+                [&] { return failed + "\n" + fuzz::shown(file.bytes); });
     return 0;
 }

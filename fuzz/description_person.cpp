@@ -123,14 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ReadDescription read = readDescription(bytes);
     fuzz::check(!read.writtenByThisProgram && read.settings.kind == kind,
-                "a hand-edited file keeps its mission type", fuzz::shown(bytes));
+                "a hand-edited file keeps its mission type", [&] { return fuzz::shown(bytes); });
     const Result<std::string> again = composeDescription(read.settings, kind);
     fuzz::check(again.ok() && again.value() == composed.value(),
-                "the reader finds every input in the hand-edited file", fuzz::shown(bytes));
+                "the reader finds every input in the hand-edited file",
+                [&] { return fuzz::shown(bytes); });
     fuzz::check(read.linesNotKept == commentLines,
-                "exactly the lines with a comment are counted as not kept",
-                std::to_string(read.linesNotKept) + " != " + std::to_string(commentLines) + "\n" +
-                    fuzz::shown(bytes));
+                "exactly the lines with a comment are counted as not kept", [&] {
+                    return std::to_string(read.linesNotKept) +
+                           " != " + std::to_string(commentLines) + "\n" + fuzz::shown(bytes);
+                });
 
     // The editor, on the same hand-edited file; a value of several words
     // is no plain value and stays out of this part.
@@ -138,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const Result<DescriptionEdit> same = editDescription(bytes, read.settings, read.settings, kind);
     fuzz::check(same.ok() && same.value().bytes == bytes,
-                "written unchanged, the hand-edited file keeps every byte", fuzz::shown(bytes));
+                "written unchanged, the hand-edited file keeps every byte",
+                [&] { return fuzz::shown(bytes); });
     MissionSettings after = read.settings;
     after.showMap = !after.showMap;
     after.onLoadMissionTime = !after.onLoadMissionTime;
@@ -151,11 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             count = std::to_string(random() % 4);
     const Result<DescriptionEdit> edit = editDescription(bytes, read.settings, after, kind);
     fuzz::check(edit.ok() && edit.value().notWritten.empty(),
-                "every value of a hand-edited file can be changed", fuzz::shown(bytes));
+                "every value of a hand-edited file can be changed",
+                [&] { return fuzz::shown(bytes); });
     const ReadDescription changed = readDescription(edit.value().bytes);
     fuzz::check(composeDescription(changed.settings, kind).value() ==
                     composeDescription(after, kind).value(),
-                "the edited file reads back with the new values", fuzz::shown(edit.value().bytes));
+                "the edited file reads back with the new values",
+                [&] { return fuzz::shown(edit.value().bytes); });
     // Every comment line stays, in order.
     std::size_t from = 0;
     for (const std::string& line : edited) {
@@ -163,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         from = edit.value().bytes.find(line, from);
         fuzz::check(from != std::string::npos, "the edit keeps every comment line",
-                    fuzz::shown(edit.value().bytes));
+                    [&] { return fuzz::shown(edit.value().bytes); });
         from += line.size();
     }
     return 0;

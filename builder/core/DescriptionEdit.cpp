@@ -806,16 +806,16 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
                 const ClassInfo& c = s.classes[static_cast<std::size_t>(e.classIndex)];
                 if (c.statements == 1 && c.onlyPlain && c.close != std::string_view::npos &&
                     onlyBlanksBefore(original, c.begin)) {
-                    if (const auto end = afterLineEnd(original, c.end);
-                        end &&
-                        original.substr(c.end, *end - c.end).find("//") == std::string_view::npos) {
-                        // Nothing but the entry between the class's braces?
-                        const std::string_view inside =
-                            original.substr(c.open + 1, c.close - c.open - 1);
-                        const bool plain = inside.find("//") == std::string_view::npos &&
-                                           inside.find("/*") == std::string_view::npos;
+                    if (const auto end = afterLineEnd(original, c.end)) {
+                        // Nothing goes with the entry's lines: no comment, no
+                        // preprocessor line.
+                        const std::size_t from = lineStart(original, c.begin);
+                        const std::string_view lines = original.substr(from, *end - from);
+                        const bool plain = lines.find("//") == std::string_view::npos &&
+                                           lines.find("/*") == std::string_view::npos &&
+                                           lines.find('#') == std::string_view::npos;
                         if (plain) {
-                            replacements.push_back({lineStart(original, c.begin), *end, ""});
+                            replacements.push_back({from, *end, ""});
                             ++edit.changed;
                             continue;
                         }
