@@ -407,11 +407,15 @@ class Scanner {
         return value;
     }
 
+    // The line up to its end, without the CR of a CR LF.
     std::string restOfLine() {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != '\n')
             ++pos_;
-        return std::string(trimmed(text_.substr(start, pos_ - start)));
+        std::string_view line = text_.substr(start, pos_ - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return std::string(trimmed(line));
     }
 
     // The game wants a semicolon after every entry; the form reads on without.

@@ -165,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
              "\xE2\x80\x9E"
              "author = Ich\xE2\x80\x9C",
              "CfgSounds", "Laser_X"}},
+        HandWritten{"APreprocessorLineOfACrLfFileIsQuotedWithoutItsLineEnd",
+                    "#include \"a.hpp\"\r\nShowMap = 1;\r\n",
+                    MissionKind::Singleplayer,
+                    1,
+                    {"\xE2\x80\x9E#include \"a.hpp\"\xE2\x80\x9C"}},
         HandWritten{"AFlagTheFormCannotHold",
                     "ShowGPS = 2;\r\nShowMap = true;\r\n",
                     MissionKind::Singleplayer,
