@@ -786,6 +786,9 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         return converted.bytes;
     };
 
+    std::map<std::string, std::vector<const Entry*>> byPath;
+    for (const Entry& e : s.entries)
+        byPath[e.path].push_back(&e);
     for (const Field& f : fields()) {
         if (!(kind == MissionKind::Multiplayer ? f.multiplayer : f.singleplayer))
             continue;
@@ -794,9 +797,11 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         if (was == now)
             continue;
         std::vector<const Entry*> found;
-        for (const Entry& e : s.entries)
-            if (std::find(f.paths.begin(), f.paths.end(), e.path) != f.paths.end())
-                found.push_back(&e);
+        for (const std::string& path : f.paths)
+            if (const auto it = byPath.find(path); it != byPath.end())
+                found.insert(found.end(), it->second.begin(), it->second.end());
+        std::sort(found.begin(), found.end(),
+                  [](const Entry* a, const Entry* b) { return a->begin < b->begin; });
         if (found.size() == 1 && found[0]->whyNot.empty()) {
             const Entry& e = *found[0];
             const std::string_view old = original.substr(e.valueBegin, e.valueEnd - e.valueBegin);
@@ -891,20 +896,23 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
         if (onlyBlanksBefore(original, c.close)) {
             // On lines of their own, indented like the class's first line inside.
             std::string indent = indentAt(original, c.close) + "\t";
-            // The first entry or class inside that stands on a line of its own.
+            // Indented like the first entry or class inside, where that
+            // stands on a line of its own.
             const int index = static_cast<int>(&c - s.classes.data());
             std::optional<std::size_t> first;
             for (const Entry& e : s.entries)
-                if (e.classIndex == index && onlyBlanksBefore(original, e.begin)) {
+                if (e.classIndex == index) {
                     first = e.begin;
                     break;
                 }
             for (const ClassInfo& inner : s.classes)
-                if (inner.parent == index && onlyBlanksBefore(original, inner.begin) &&
-                    (!first || inner.begin < *first)) {
-                    first = inner.begin;
+                if (inner.parent == index) {
+                    if (!first || inner.begin < *first)
+                        first = inner.begin;
                     break;
                 }
+            if (first && !onlyBlanksBefore(original, *first))
+                first.reset();
             if (first)
                 indent = indentAt(original, *first);
             for (const std::string& st : statements)
