@@ -323,7 +323,7 @@ class Scanner {
             }
             // Written back the way the form writes it: another spelling goes.
             const bool exact = known->kind == FieldKind::Flag01 ? (v == "1" || v == "0")
-                                                                : (v == "true" || v == "false");
+                                                                 : (v == "true" || v == "false");
             if (!exact)
                 lost_[static_cast<std::size_t>(line)] = true;
             return;

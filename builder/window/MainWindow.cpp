@@ -343,9 +343,9 @@ void MainWindow::buildWeaponsTab(QWidget* page) {
                        at);
     for (std::size_t i = 0; i < builder::kWeaponRows; ++i) {
         const builder::CatalogueEntry& row = builder::catalogueWeapons[i];
-        QComboBox* box = addDropDown(page, kFirstWeaponCombo + static_cast<int>(i),
-                                     row.dropDownAt.x, row.dropDownAt.y,
-                                     builder::kCountDropDownWidth, text(row.className).trimmed());
+        QComboBox* box =
+            addDropDown(page, kFirstWeaponCombo + static_cast<int>(i), row.dropDownAt.x,
+                        row.dropDownAt.y, builder::kCountDropDownWidth, text(row.className).trimmed());
         labelBy(page, platform::arrayName("Label27", static_cast<int>(i)), box);
     }
 }
@@ -359,9 +359,9 @@ void MainWindow::buildMagazinesTab(QWidget* page) {
         // Combo75 would reach one pixel into the "Pistolen" heading of the
         // next column; one pixel to the left it stands clear of it.
         const int x = row.countSelector == "Combo75" ? row.dropDownAt.x - 1 : row.dropDownAt.x;
-        QComboBox* box =
-            addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x, row.dropDownAt.y,
-                        builder::kCountDropDownWidth, text(row.className).trimmed());
+        QComboBox* box = addDropDown(page, kFirstMagazineCombo + static_cast<int>(j), x,
+                                     row.dropDownAt.y, builder::kCountDropDownWidth,
+                                     text(row.className).trimmed());
         labelBy(page, platform::arrayName("Label29", static_cast<int>(j)), box);
     }
     auto* match = new QPushButton(page);
@@ -390,8 +390,7 @@ void MainWindow::buildSettingsTab(QWidget* page) {
     label("Label16", text("Punkte"), labelFont(), 200, 128);
     label("Label17", text("für die Bewertung"), smallFont(), 200, 152);
     stacked("Label25", joinLines({"Min", "Mittel", "Max"}), 368, 128);
-    labelBy(page, QStringLiteral("Label16"),
-            addDropDown(page, 5, 432, 128, 57, text("Punkte Min")));
+    labelBy(page, QStringLiteral("Label16"), addDropDown(page, 5, 432, 128, 57, text("Punkte Min")));
     addDropDown(page, 6, 432, 128 + kStackDistance, 57, text("Punkte Mittel"));
     addDropDown(page, 7, 432, 128 + 2 * kStackDistance, 57, text("Punkte Max"));
     label("Label18", text("Beschreibung"), labelFont(), 200, 224);
@@ -508,14 +507,15 @@ void MainWindow::buildMenus() {
     connect(open, &QAction::triggered, this, &MainWindow::openDescriptionClicked);
     connect(info, &QAction::triggered, this, &MainWindow::showInfo);
     connect(exit, &QAction::triggered, this, &MainWindow::close);
-    connect(help, &QAction::triggered, this, [this] {
-        const QString address = helpAddress();
-        if (address.isEmpty()) {
-            platform::reportMissingHelpPage(this, QString::fromLatin1(kProgram));
-        } else {
-            internet::openWebPage(this, address);
-        }
-    });
+    connect(help, &QAction::triggered, this,
+            [this] {
+                const QString address = helpAddress();
+                if (address.isEmpty()) {
+                    platform::reportMissingHelpPage(this, QString::fromLatin1(kProgram));
+                } else {
+                    internet::openWebPage(this, address);
+                }
+            });
 }
 
 void MainWindow::fillDropDowns(DropDowns fill) {
@@ -731,9 +731,9 @@ bool MainWindow::mayReplace(const QString& file) {
     }
     QString question;
     if (!read.ok()) {
-        question =
-            text(read.error().message) + text("\r\nWas sie enthält, kann Vellmark nicht prüfen.\r\n"
-                                              "Soll sie trotzdem ersetzt werden?");
+        question = text(read.error().message) +
+                   text("\r\nWas sie enthält, kann Vellmark nicht prüfen.\r\n"
+                        "Soll sie trotzdem ersetzt werden?");
     } else if (read.value().linesNotKept > 0) {
         const int lines = read.value().linesNotKept;
         question = text("Die vorhandene description.ext enthält %1, die Vellmark nicht "
@@ -808,11 +808,12 @@ bool MainWindow::openDescription(const QString& file) {
         if (leftOut.size() > kShown) {
             lines.append(text("… und %1 weitere.").arg(leftOut.size() - kShown));
         }
-        platform::messageBox(this,
-                             text("Nicht alles aus %1 passt in die Maske:\r\n")
-                                     .arg(text("„") + QDir::toNativeSeparators(file) + text("“")) +
-                                 lines.join(QStringLiteral("\r\n")),
-                             text("description.ext geladen"), platform::kMessageOk);
+        platform::messageBox(
+            this,
+            text("Nicht alles aus %1 passt in die Maske:\r\n")
+                    .arg(text("„") + QDir::toNativeSeparators(file) + text("“")) +
+                lines.join(QStringLiteral("\r\n")),
+            text("description.ext geladen"), platform::kMessageOk);
     }
     return true;
 }

@@ -23,15 +23,11 @@ std::string pick(std::mt19937& random, const std::vector<std::string>& choices) 
 // Counts and texts as a user may type them: numbers of the lists, numbers
 // out of them, decimals, spaces, semicolons, quotes and umlauts.
 std::string typed(std::mt19937& random, bool count) {
-    static const std::vector<std::string> numbers = {"0",   "1",   "7",  "50",  "200", "-3",
-                                                     "2.5", "0.4", " 4", "12 ", "010", "1e2"};
-    static const std::vector<std::string> words = {"Coop",       "C&H",
-                                                   "S&D",        "",
-                                                   " ",          "Jäger; \"Nacht\"",
-                                                   "a//b",       "/* x */",
-                                                   "x = 1;",     "Mission Fallschirmspringer",
-                                                   "Ölfeld {1}", "€",
-                                                   "#include"};
+    static const std::vector<std::string> numbers = {"0", "1", "7", "50", "200", "-3", "2.5",
+                                                     "0.4", " 4", "12 ", "010", "1e2"};
+    static const std::vector<std::string> words = {
+        "Coop", "C&H", "S&D", "", " ", "Jäger; \"Nacht\"", "a//b", "/* x */", "x = 1;",
+        "Mission Fallschirmspringer", "Ölfeld {1}", "€", "#include"};
     return count ? pick(random, numbers) : pick(random, words);
 }
 
@@ -142,72 +138,42 @@ INSTANTIATE_TEST_SUITE_P(
         HandWritten{"SemicolonsAnyOrderAnySpacing",
                     "maxScore=9;\nrespawn   =  3 ;\r\nShowGPS = 1;\nclass Header {\n gameType = "
                     "CTF;\n maxPlayers = 12; minPlayers = 2;\n};\n",
-                    MissionKind::Multiplayer,
-                    0,
-                    {}},
+                    MissionKind::Multiplayer, 0, {}},
         HandWritten{"WithoutSemicolonsLf",
                     "ShowMap = 1\nOnLoadMission = \"J\xE4ger\"\nOnLoadIntroTime = true\n",
-                    MissionKind::Singleplayer,
-                    0,
-                    {}},
+                    MissionKind::Singleplayer, 0, {}},
         HandWritten{"Comments",
                     "// Kopf\nShowMap = 1; // Karte\n/* viele\n Zeilen */\nminScore = 1;\n",
-                    MissionKind::Singleplayer,
-                    4,
-                    {}},
-        HandWritten{
-            "IncludeUnknownKeyAndClass",
-            "#include \"x.hpp\"\nauthor = \"Ich\";\nclass CfgSounds\n{\n sounds[] = {};\n};\n"
-            "class Weapons { class M16A2 { count = 4; }; class Laser_X { count = 1; }; };\n",
-            MissionKind::Singleplayer,
-            7,
-            {"#include",
-             "\xE2\x80\x9E"
-             "author = Ich\xE2\x80\x9C",
-             "CfgSounds", "Laser_X"}},
+                    MissionKind::Singleplayer, 4, {}},
+        HandWritten{"IncludeUnknownKeyAndClass",
+                    "#include \"x.hpp\"\nauthor = \"Ich\";\nclass CfgSounds\n{\n sounds[] = {};\n};\n"
+                    "class Weapons { class M16A2 { count = 4; }; class Laser_X { count = 1; }; };\n",
+                    MissionKind::Singleplayer, 7,
+                    {"#include", "\xE2\x80\x9E" "author = Ich\xE2\x80\x9C", "CfgSounds", "Laser_X"}},
         HandWritten{"APreprocessorLineOfACrLfFileIsQuotedWithoutItsLineEnd",
-                    "#include \"a.hpp\"\r\nShowMap = 1;\r\n",
-                    MissionKind::Singleplayer,
-                    1,
+                    "#include \"a.hpp\"\r\nShowMap = 1;\r\n", MissionKind::Singleplayer, 1,
                     {"\xE2\x80\x9E#include \"a.hpp\"\xE2\x80\x9C"}},
-        HandWritten{"AFlagTheFormCannotHold",
-                    "ShowGPS = 2;\r\nShowMap = true;\r\n",
-                    MissionKind::Singleplayer,
-                    2,
-                    {"ShowGPS = 2"}},
+        HandWritten{"AFlagTheFormCannotHold", "ShowGPS = 2;\r\nShowMap = true;\r\n",
+                    MissionKind::Singleplayer, 2, {"ShowGPS = 2"}},
         HandWritten{"AnArrayIsSkippedOnce",
                     "respawnTemplates[] = {\"Revive\"};\nclass Header { gameType = \"Zeus\"; "
                     "maxPlayers = 49; };\ndisabledAI = 1;\n",
-                    MissionKind::Multiplayer,
-                    1,
-                    {"respawnTemplates"}},
+                    MissionKind::Multiplayer, 1, {"respawnTemplates"}},
         HandWritten{"IntroKeysOfAMultiplayerFileAreNamed",
                     "respawn = 3;\nonLoadIntro = \"x\";\nonLoadIntroTime = true;\n",
-                    MissionKind::Multiplayer,
-                    2,
-                    {"onLoadIntro", "onLoadIntroTime"}},
+                    MissionKind::Multiplayer, 2, {"onLoadIntro", "onLoadIntroTime"}},
         HandWritten{"StraySemicolonsAndBracesAreCounted",
-                    "respawn = 3;\n};\n;;\nmaxScore = 2;;\n};\r\n",
-                    MissionKind::Multiplayer,
-                    3,
-                    {}},
-        HandWritten{"AByteOrderMarkIsNoPartOfTheFirstKey",
-                    "\xEF\xBB\xBFrespawn = 3;\r\n",
-                    MissionKind::Multiplayer,
-                    0,
-                    {}},
+                    "respawn = 3;\n};\n;;\nmaxScore = 2;;\n};\r\n", MissionKind::Multiplayer, 3, {}},
+        HandWritten{"AByteOrderMarkIsNoPartOfTheFirstKey", "\xEF\xBB\xBFrespawn = 3;\r\n",
+                    MissionKind::Multiplayer, 0, {}},
         HandWritten{"TheEmptyPieceAfterTheLastLineEndIsNoLine",
-                    "class X\n{\n" +
-                        [] {
-                            std::string body;
-                            for (int i = 0; i < 31; ++i)
-                                body += "a = 1;\n";
-                            return body;
-                        }() +
-                        "};\n",
-                    MissionKind::Singleplayer,
-                    34,
-                    {"X"}}),
+                    "class X\n{\n" + [] {
+                        std::string body; // 34 lines in all
+                        for (int i = 0; i < 31; ++i)
+                            body += "a = 1;\n";
+                        return body;
+                    }() + "};\n",
+                    MissionKind::Singleplayer, 34, {"X"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DescriptionReader, HandWrittenValuesLandInTheirFields) {
