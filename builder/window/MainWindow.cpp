@@ -808,6 +808,10 @@ bool MainWindow::openDescription(const QString& file) {
         if (leftOut.size() > kShown) {
             lines.append(text("… und %1 weitere.").arg(leftOut.size() - kShown));
         }
+        if (!editedFile_.isEmpty()) {
+            lines.append(text("Beim Schreiben ändert Vellmark in dieser Datei nur, was in der Maske "
+                              "geändert wird; alles andere bleibt, wie es ist."));
+        }
         platform::messageBox(
             this,
             text("Nicht alles aus %1 passt in die Maske:\r\n")

@@ -125,6 +125,8 @@ TEST_F(DescriptionFileTest, AnOpenedHandWrittenFileIsChangedOnlyWhereTheFormChan
     const QString told = desktop.messages.front().text;
     EXPECT_TRUE(told.contains(QStringLiteral("#include"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("CfgSounds"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("alles andere bleibt, wie es ist")))
+        << told.toStdString();
 
     // Written unchanged: no question, the same bytes.
     click(control<QPushButton>(window, "Command4"));
