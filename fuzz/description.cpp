@@ -3,7 +3,8 @@
 // MissionInput.h). The text must be refused exactly when an input it writes
 // cannot go into the file; otherwise it ends every line in CR LF and nothing
 // else, has one class entry per positive count in catalogue order, holds only
-// its variant's blocks, each key line holding its value exactly as typed, and
+// its variant's blocks, each key line holding its value exactly as typed (a
+// quote between quotes doubled), and
 // the file written is that text in Windows-1252.
 // Without a mission type (an empty input) nothing is written.
 
@@ -154,8 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& keyLine : keyLines) {
         const std::string_view key = std::get<0>(keyLine), value = std::get<1>(keyLine);
         const bool quoted = std::get<2>(keyLine);
-        const std::string line = "\r\n" + std::string(key) + (quoted ? "\"" : "") +
-                                 std::string(value) + (quoted ? "\"" : "") + "\r\n";
+        // Between quotes, a quote of the text is written doubled.
+        std::string written;
+        for (char c : value)
+            written += quoted && c == '"' ? std::string("\"\"") : std::string(1, c);
+        const std::string line = "\r\n" + std::string(key) + (quoted ? "\"" : "") + written +
+                                 (quoted ? "\"" : "") + "\r\n";
         fuzz::check(text.find(line) != std::string::npos, "every key line holds its value as typed",
                     [&] {
                         const std::size_t at = text.find("\r\n" + std::string(key));

@@ -2,6 +2,7 @@
 #include "builder/core/Description.h"
 
 #include "builder/core/Catalogue.h"
+#include "builder/core/DescriptionEdit.h"
 #include "builder/core/MessageText.h"
 #include "builder/core/NumberText.h"
 
@@ -119,7 +120,8 @@ class Composer {
         text_ += key;
         if (inQuotes)
             text_ += '"';
-        text_ += value;
+        // Inside quotes the format writes a quote doubled.
+        text_ += inQuotes ? doubledQuotes(value) : std::string(value);
         if (inQuotes)
             text_ += '"';
         text_ += "\r\n";
@@ -274,6 +276,15 @@ Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
         if (!bytes.ok) // every input was checked while composing
             return Error{std::string(kFileName) + " konnte nicht umgewandelt werden."};
         return writeWhole(workingDirectory, bytes.bytes);
+    } catch (...) {
+        return kOutOfMemory;
+    }
+}
+
+Status replaceDescriptionFile(const std::filesystem::path& workingDirectory,
+                              std::string_view bytes) {
+    try {
+        return writeWhole(workingDirectory, bytes);
     } catch (...) {
         return kOutOfMemory;
     }

@@ -31,4 +31,9 @@ Result<std::string> composeDescription(const MissionSettings& settings, MissionK
 Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
                             const std::filesystem::path& workingDirectory);
 
+// Replaces "description.ext" in `workingDirectory` with `bytes` as they are,
+// whole or not at all, as writeDescriptionFile does.
+Status replaceDescriptionFile(const std::filesystem::path& workingDirectory,
+                              std::string_view bytes);
+
 } // namespace builder

@@ -3,6 +3,7 @@
 
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
+#include "builder/core/DescriptionEdit.h"
 #include "builder/core/MessageText.h"
 
 #include "platform/system/FileRead.h"
@@ -89,6 +90,18 @@ std::optional<std::size_t> catalogueRow(bool weapons, std::string_view name) {
     return std::nullopt;
 }
 
+// A piece of the file as a message quotes it: long lines cut short, so a
+// message about a file of one long line stays small.
+std::string excerpt(std::string_view text) {
+    constexpr std::size_t kLongest = 80;
+    if (text.size() <= kLongest)
+        return std::string(text);
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a character
+    return std::string(text.substr(0, cut)) + "…";
+}
+
 bool hasControl(std::string_view text) {
     for (unsigned char c : text)
         if (c < 0x20 || c == 0x7F)
@@ -101,8 +114,11 @@ bool hasControl(std::string_view text) {
 class Scanner {
   public:
     Scanner(std::string_view text, ReadDescription& out) : text_(text), out_(out) {
-        lines_ = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-        lost_.assign(static_cast<std::size_t>(lines_) + 1, false);
+        // The empty piece after a final line end is no line of its own.
+        lines_ = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        if (!text.empty() && text.back() != '\n')
+            ++lines_;
+        lost_.assign(static_cast<std::size_t>(lines_) + 2, false);
     }
 
     void run() {
@@ -110,13 +126,22 @@ class Scanner {
         while (skipSpace(), pos_ < text_.size()) {
             const char c = text_[pos_];
             if (c == ';') {
+                // A semicolon of its own line (";;" or "};" without a class)
+                // is not written again.
+                if (line_ != lastEndLine_)
+                    lost_[static_cast<std::size_t>(line_)] = true;
                 ++pos_;
             } else if (c == '}') {
                 ++pos_;
-                if (!classes.empty())
+                if (!classes.empty()) {
                     classes.pop_back();
+                    openLines_.pop_back();
+                    lastEndLine_ = line_;
+                } else {
+                    lost_[static_cast<std::size_t>(line_)] = true;
+                }
             } else if (c == '#') {
-                leaveOut(line_, "die Zeile " + germanQuoted(restOfLine()) +
+                leaveOut(line_, "die Zeile " + germanQuoted(excerpt(restOfLine())) +
                                     " (Anweisungen für den Präprozessor kennt die Maske nicht)");
             } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
                 const int startLine = line_;
@@ -134,16 +159,36 @@ class Scanner {
                     if (pos_ < text_.size() && text_[pos_] == '{') {
                         ++pos_;
                         openClass(classes, name, startLine);
+                    } else {
+                        leaveOut(startLine, "die Zeile " + germanQuoted("class " + name) +
+                                                " ohne Inhalt in geschweiften Klammern");
                     }
                 } else {
                     assignment(classes, word, startLine);
                 }
             } else {
-                leaveOut(line_, "die Zeile " + germanQuoted(restOfLine()));
+                leaveOut(line_, "die Zeile " + germanQuoted(excerpt(restOfLine())));
             }
         }
-        for (bool lost : lost_)
-            out_.linesNotKept += lost ? 1 : 0;
+        for (std::size_t i = 0; i < openLines_.size(); ++i)
+            out_.notes.push_back("Zeile " + std::to_string(openLines_[i]) + ": Die Klasse " +
+                                 germanQuoted(openNames_[i]) +
+                                 " wird nicht geschlossen (es fehlt „};“); gelesen ist, was bis "
+                                 "zum Ende der Datei steht.");
+    }
+
+    // Counts the lost lines once the mission type is known: the intro's
+    // keys are no part of a multiplayer mission's file.
+    void finish(MissionKind kind) {
+        if (kind == MissionKind::Multiplayer)
+            for (const auto& [line, key] : introLines_) {
+                out_.leftOut.push_back("Zeile " + std::to_string(line) + ": " + germanQuoted(key) +
+                                       " gehört nur zu Singleplayer-Missionen und wird für "
+                                       "eine Multiplayer-Mission nicht geschrieben.");
+                lost_[static_cast<std::size_t>(line)] = true;
+            }
+        for (int l = 1; l <= lines_; ++l)
+            out_.linesNotKept += lost_[static_cast<std::size_t>(l)] ? 1 : 0;
     }
 
     bool sawHeader = false;
@@ -161,11 +206,14 @@ class Scanner {
         if (path == "header")
             sawHeader = true;
         if (!known) {
-            leaveOut(line, "die Klasse " + germanQuoted(name) + " mit ihrem Inhalt");
+            leaveOut(line, "die Klasse " + germanQuoted(excerpt(name)) + " mit ihrem Inhalt");
             skipClassBody(line);
             return;
         }
         classes.push_back(path);
+        openLines_.push_back(line);
+        openNames_.push_back(name);
+        lastEndLine_ = line_;
     }
 
     // Skips an unknown class up to its closing brace; all its lines go.
@@ -196,7 +244,7 @@ class Scanner {
             skipBlanks();
         }
         if (pos_ >= text_.size() || text_[pos_] != '=') {
-            leaveOut(line, "die Zeile " + germanQuoted(key + std::string(restOfLine())));
+            leaveOut(line, "die Zeile " + germanQuoted(excerpt(key + std::string(restOfLine()))));
             return;
         }
         ++pos_;
@@ -206,6 +254,7 @@ class Scanner {
             value = quoted();
         } else if (pos_ < text_.size() && text_[pos_] == '{') {
             array = true;
+            ++pos_; // the brace is counted once, by the skip
             skipClassBody(line);
         } else {
             const std::size_t start = pos_;
@@ -221,7 +270,10 @@ class Scanner {
         }
         const std::string lowerKey = lower(key);
         const std::string path = classes.empty() ? lowerKey : classes.back() + "." + lowerKey;
-        const std::string shown = key + " = " + value;
+        lastEndLine_ = line_;
+        if (text_.substr(pos_, 1) != ";" && classes.empty() && !array)
+            missingSemicolon(line, key);
+        const std::string shown = excerpt(key + " = " + value);
         if (array) {
             leaveOut(line, "die Liste " + germanQuoted(key));
             return;
@@ -246,6 +298,8 @@ class Scanner {
         }
         if (path.starts_with("respawn"))
             sawRespawn = true;
+        if (path == "onloadintro" || path == "onloadintrotime")
+            introLines_.emplace_back(line, key);
         if (hasControl(value)) {
             leaveOut(line, "der Wert von " + germanQuoted(key) + " (enthält ein Steuerzeichen)");
             return;
@@ -298,6 +352,7 @@ class Scanner {
                     ++pos_;
             } else if (text_.substr(pos_, 2) == "/*") {
                 lost_[static_cast<std::size_t>(line_)] = true;
+                const int from = line_;
                 pos_ += 2;
                 while (pos_ < text_.size() && text_.substr(pos_, 2) != "*/") {
                     if (text_[pos_] == '\n') {
@@ -306,6 +361,10 @@ class Scanner {
                     }
                     ++pos_;
                 }
+                if (pos_ >= text_.size())
+                    out_.notes.push_back("Zeile " + std::to_string(from) +
+                                         ": Der Kommentar „/*“ wird nicht geschlossen (es fehlt "
+                                         "„*/“); was danach steht, ist Kommentar.");
                 pos_ = std::min(text_.size(), pos_ + 2);
             } else {
                 return;
@@ -348,15 +407,36 @@ class Scanner {
         return value;
     }
 
+    // The line up to its end, without the CR of a CR LF.
     std::string restOfLine() {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != '\n')
             ++pos_;
-        return std::string(trimmed(text_.substr(start, pos_ - start)));
+        std::string_view line = text_.substr(start, pos_ - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return std::string(trimmed(line));
+    }
+
+    // The game wants a semicolon after every entry; the form reads on without.
+    void missingSemicolon(int line, const std::string& key) {
+        std::size_t p = pos_;
+        while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t'))
+            ++p;
+        if (p < text_.size() && text_[p] == ';')
+            return;
+        if (++missingSemicolons_ <= 3)
+            out_.notes.push_back("Zeile " + std::to_string(line) + ": Nach " +
+                                 germanQuoted(excerpt(key)) + " fehlt das Semikolon.");
     }
 
     std::string_view text_;
     ReadDescription& out_;
+    int lastEndLine_ = 0;
+    int missingSemicolons_ = 0;
+    std::vector<int> openLines_;
+    std::vector<std::string> openNames_;
+    std::vector<std::pair<int, std::string>> introLines_;
     std::size_t pos_ = 0;
     int line_ = 1;
     int lines_ = 1;
@@ -397,6 +477,16 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
                 return v->substr(1, v->size() - 2);
             return std::nullopt;
         };
+        // The composer doubles every quote inside a text.
+        auto undoubled = [](std::string_view text) {
+            std::string out;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                out += text[i];
+                if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                    ++i;
+            }
+            return out;
+        };
         struct TextKey {
             const char* key;
             std::string MissionSettings::*field;
@@ -419,7 +509,7 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
         bool taken = false;
         for (const TextKey& k : textKeys) {
             if (auto v = k.quoted ? quotedValue(k.key) : value(k.key)) {
-                read.settings.*(k.field) = std::string(*v);
+                read.settings.*(k.field) = k.quoted ? undoubled(*v) : std::string(*v);
                 taken = true;
                 break;
             }
@@ -481,7 +571,17 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
 } // namespace
 
 ReadDescription readDescription(std::string_view bytes) {
-    const std::string text = platform::fromWindows1252(bytes);
+    // UTF-8 with a byte order mark, UTF-8 without one where every byte fits,
+    // Windows-1252 otherwise.
+    std::string text;
+    const std::string_view withoutMark =
+        bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    if (platform::isValidUtf8(withoutMark) && withoutMark.size() != bytes.size())
+        text = std::string(withoutMark);
+    else if (platform::isValidUtf8(bytes))
+        text = std::string(bytes);
+    else
+        text = platform::fromWindows1252(bytes);
     if (std::optional<ReadDescription> own = asWrittenByThisProgram(text))
         return *own;
     ReadDescription read;
@@ -489,6 +589,9 @@ ReadDescription readDescription(std::string_view bytes) {
     scanner.run();
     read.settings.kind = scanner.sawHeader || scanner.sawRespawn ? MissionKind::Multiplayer
                                                                  : MissionKind::Singleplayer;
+    scanner.finish(read.settings.kind);
+    for (std::string& note : uneditableKeys(bytes))
+        read.notes.push_back(std::move(note));
     return read;
 }
 

@@ -25,11 +25,16 @@ struct ReadDescription {
     // anything beside the known keys and classes, such as comments,
     // "#include" lines or unknown classes. 0 for a file this program wrote.
     int linesNotKept = 0;
+    // Further German notes on the file: a class or comment left open, a
+    // missing semicolon, a key the form knows that stands where it cannot
+    // be changed safely (so it stays as it is when the file is edited).
+    std::vector<std::string> notes;
     // True when the file is one this program wrote, letter for letter.
     bool writtenByThisProgram = false;
 };
 
-// Reads the bytes of a description.ext (Windows-1252, CR LF or LF). The
+// Reads the bytes of a description.ext (Windows-1252, or UTF-8 with or
+// without a byte order mark; CR LF or LF). The
 // mission type comes from the file: the program's own header line tells it,
 // for a hand-written file a "class Header" or a respawn key means
 // multiplayer, anything else singleplayer. Never fails.

@@ -4,6 +4,7 @@
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
+#include "builder/core/DescriptionEdit.h"
 #include "builder/core/DescriptionReader.h"
 #include "builder/window/AskUser.h"
 #include "builder/window/ClickLabel.h"
@@ -15,6 +16,7 @@
 #include "builder/window/WebAddresses.h"
 #include "builder/window/chooseMissionKind.h"
 #include "builder/window/internet.h"
+#include "platform/system/FileRead.h"
 #include "platform/window/Desktop.h"
 
 #include <QAction>
@@ -658,6 +660,9 @@ void MainWindow::writeDescription(MissionKind kind) {
                              platform::kMessageError);
         return;
     }
+    if (editInPlace(folder, kind)) {
+        return;
+    }
     if (!mayReplace(QString::fromStdU16String((folder / "description.ext").u16string()))) {
         return;
     }
@@ -667,6 +672,55 @@ void MainWindow::writeDescription(MissionKind kind) {
         platform::messageBox(this, text(status.error().message), text("Fehler"),
                              platform::kMessageError);
     }
+}
+
+bool MainWindow::editInPlace(const std::filesystem::path& folder, MissionKind kind) {
+    const QString file = QString::fromStdU16String((folder / "description.ext").u16string());
+    if (editedFile_.isEmpty() || QFileInfo(file).canonicalFilePath() != editedFile_) {
+        return false;
+    }
+    constexpr std::uintmax_t kLimit = 1024 * 1024;
+    const platform::FileContent content =
+        platform::readWholeFile(folder / "description.ext", kLimit);
+    if (content.state != platform::FileState::Read) {
+        return false; // the whole write tells what is in the way
+    }
+    if (builder::readDescription(content.bytes).writtenByThisProgram) {
+        return false; // the program's own file is written whole, as before
+    }
+    const builder::Result<builder::DescriptionEdit> edit =
+        builder::editDescription(content.bytes, editedFrom_, settings_, kind);
+    if (!edit.ok()) {
+        platform::messageBox(this, text(edit.error().message), text("Fehler"),
+                             platform::kMessageError);
+        return true;
+    }
+    const std::vector<std::string>& notWritten = edit.value().notWritten;
+    if (!notWritten.empty()) {
+        QStringList lines;
+        for (const std::string& line : notWritten) {
+            lines.append(text("– ") + text(line));
+        }
+        const QString question =
+            text("Nicht jede Änderung kann Vellmark sicher in die description.ext schreiben. "
+                 "Diese Einträge bleiben in der Datei, wie sie sind:\r\n") +
+            lines.join(QStringLiteral("\r\n")) +
+            text("\r\nSollen die übrigen Änderungen geschrieben werden?");
+        if (!askUser::yesNo(this, text("description.ext bearbeiten"), question)) {
+            return true;
+        }
+    }
+    if (edit.value().bytes != content.bytes) {
+        const builder::Status status = builder::replaceDescriptionFile(folder, edit.value().bytes);
+        showTargetFile();
+        if (!status.ok()) {
+            platform::messageBox(this, text(status.error().message), text("Fehler"),
+                                 platform::kMessageError);
+            return true;
+        }
+    }
+    editedFrom_ = settings_;
+    return true;
 }
 
 bool MainWindow::mayReplace(const QString& file) {
@@ -737,7 +791,14 @@ bool MainWindow::openDescription(const QString& file) {
     }
     showSettings(read.value().settings);
     showTargetFile();
-    const std::vector<std::string>& leftOut = read.value().leftOut;
+    // A hand-written file is edited in place from now on.
+    editedFile_.clear();
+    if (!read.value().writtenByThisProgram) {
+        editedFile_ = QFileInfo(file).canonicalFilePath();
+        editedFrom_ = settings_;
+    }
+    std::vector<std::string> leftOut = read.value().leftOut;
+    leftOut.insert(leftOut.end(), read.value().notes.begin(), read.value().notes.end());
     if (!leftOut.empty()) {
         constexpr std::size_t kShown = 15;
         QStringList lines;
@@ -746,6 +807,10 @@ bool MainWindow::openDescription(const QString& file) {
         }
         if (leftOut.size() > kShown) {
             lines.append(text("… und %1 weitere.").arg(leftOut.size() - kShown));
+        }
+        if (!editedFile_.isEmpty()) {
+            lines.append(text("Beim Schreiben ändert Vellmark in dieser Datei nur, was in der Maske "
+                              "geändert wird; alles andere bleibt, wie es ist."));
         }
         platform::messageBox(
             this,

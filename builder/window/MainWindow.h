@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <filesystem>
 
 class QComboBox;
 class QPushButton;
@@ -91,6 +92,10 @@ class MainWindow : public QMainWindow {
     // Before a write over a description.ext with lines the form cannot
     // write again: asks, naming how many. True when the write may go on.
     bool mayReplace(const QString& file);
+    // Writes the changes since opening into the opened hand-written file,
+    // where they stand. False when that file is not the one to write (then
+    // the write goes on as a whole file); true when it was handled here.
+    bool editInPlace(const std::filesystem::path& folder, builder::MissionKind kind);
     // Shows the full path of the file the write buttons write in their
     // tooltips.
     void showTargetFile();
@@ -106,6 +111,11 @@ class MainWindow : public QMainWindow {
     std::array<QComboBox*, 96> combos_{};
     std::array<QPushButton*, 2> writeButtons_{};
     bool askForFolder_ = false;
+    // The hand-written description.ext last opened (its canonical path,
+    // empty for none) and the form as read from it: a write changes in that
+    // file only what differs from this.
+    QString editedFile_;
+    builder::MissionSettings editedFrom_;
 };
 
 } // namespace vellmark

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Composing, matching and writing description.ext, beside the plain cost of
-// putting the same bytes on disk (open, write, fsync, close). Files go to a
+// putting the same bytes on disk (open, write, fsync, close); opening and
+// editing a large hand-written file, beside copying its bytes. Files go to a
 // folder below the current directory, so both land on the same file system.
 
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Description.h"
+#include "builder/core/DescriptionEdit.h"
+#include "builder/core/DescriptionReader.h"
 
 #include "platform/system/Windows1252.h"
 
@@ -47,6 +50,67 @@ void BM_ComposeDescription(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComposeDescription);
+
+// A hand-written mission of about 70 KB, as large as published ones get:
+// functions, parameters, debriefings and dialogs around the form's keys.
+const std::string& largeHandWritten() {
+    static const std::string text = [] {
+        std::string t =
+            "// Mission \"Nachtflug\"\r\n#include \"defines.hpp\"\r\nrespawn = 3;\r\n"
+            "respawnDelay = 10;\r\nclass Header { gameType = \"CTF\"; maxPlayers = 32; };\r\n";
+        for (int i = 0; t.size() < 70 * 1024; ++i) {
+            t += "class CfgFunctions_" + std::to_string(i) +
+                 "\r\n{\r\n\t/* Gruppe */\r\n\tclass F" + std::to_string(i) +
+                 " { file = \"fn\\f.sqf\"; values[] = {1, 2, 3}; };\r\n};\r\n";
+        }
+        t += "class Weapons { class M4 { count = 2; }; };\r\nshowMap = 1;\r\n";
+        return t;
+    }();
+    return text;
+}
+
+void BM_OpenLargeHandWritten(benchmark::State& state) {
+    for (auto _ : state) {
+        auto read = builder::readDescription(largeHandWritten());
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(largeHandWritten().size()));
+}
+BENCHMARK(BM_OpenLargeHandWritten);
+
+void BM_EditLargeHandWritten(benchmark::State& state) {
+    const builder::ReadDescription read = builder::readDescription(largeHandWritten());
+    builder::MissionSettings after = read.settings;
+    after.respawn = "2";
+    after.showGPS = true;
+    after.maxPlayers = "40";
+    after.weaponCounts[5] = "3";
+    for (auto _ : state) {
+        auto edit = builder::editDescription(largeHandWritten(), read.settings, after,
+                                             builder::MissionKind::Multiplayer);
+        benchmark::DoNotOptimize(edit);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(largeHandWritten().size()));
+}
+BENCHMARK(BM_EditLargeHandWritten);
+
+// A file of one line of 1 MB, the largest the program opens.
+void BM_OpenOneLineOfOneMegabyte(benchmark::State& state) {
+    const std::string text = "author = " + std::string(1024 * 1024 - 9, 'x');
+    for (auto _ : state) {
+        auto read = builder::readDescription(text);
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_OpenOneLineOfOneMegabyte);
+
+void BM_BaselineCopyLargeFile(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string copy = largeHandWritten();
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_BaselineCopyLargeFile);
 
 void BM_MatchAmmunition(benchmark::State& state) {
     builder::MissionSettings s = fullSettings();

@@ -150,8 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "class Weapons { class M16A2 { count = 4; }; class Laser_X { count = 1; }; };\n",
                     MissionKind::Singleplayer, 7,
                     {"#include", "\xE2\x80\x9E" "author = Ich\xE2\x80\x9C", "CfgSounds", "Laser_X"}},
+        HandWritten{"APreprocessorLineOfACrLfFileIsQuotedWithoutItsLineEnd",
+                    "#include \"a.hpp\"\r\nShowMap = 1;\r\n", MissionKind::Singleplayer, 1,
+                    {"\xE2\x80\x9E#include \"a.hpp\"\xE2\x80\x9C"}},
         HandWritten{"AFlagTheFormCannotHold", "ShowGPS = 2;\r\nShowMap = true;\r\n",
-                    MissionKind::Singleplayer, 2, {"ShowGPS = 2"}}),
+                    MissionKind::Singleplayer, 2, {"ShowGPS = 2"}},
+        HandWritten{"AnArrayIsSkippedOnce",
+                    "respawnTemplates[] = {\"Revive\"};\nclass Header { gameType = \"Zeus\"; "
+                    "maxPlayers = 49; };\ndisabledAI = 1;\n",
+                    MissionKind::Multiplayer, 1, {"respawnTemplates"}},
+        HandWritten{"IntroKeysOfAMultiplayerFileAreNamed",
+                    "respawn = 3;\nonLoadIntro = \"x\";\nonLoadIntroTime = true;\n",
+                    MissionKind::Multiplayer, 2, {"onLoadIntro", "onLoadIntroTime"}},
+        HandWritten{"StraySemicolonsAndBracesAreCounted",
+                    "respawn = 3;\n};\n;;\nmaxScore = 2;;\n};\r\n", MissionKind::Multiplayer, 3, {}},
+        HandWritten{"AByteOrderMarkIsNoPartOfTheFirstKey", "\xEF\xBB\xBFrespawn = 3;\r\n",
+                    MissionKind::Multiplayer, 0, {}},
+        HandWritten{"TheEmptyPieceAfterTheLastLineEndIsNoLine",
+                    "class X\n{\n" + [] {
+                        std::string body; // 34 lines in all
+                        for (int i = 0; i < 31; ++i)
+                            body += "a = 1;\n";
+                        return body;
+                    }() + "};\n",
+                    MissionKind::Singleplayer, 34, {"X"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DescriptionReader, HandWrittenValuesLandInTheirFields) {
@@ -175,6 +197,73 @@ TEST(DescriptionReader, HandWrittenValuesLandInTheirFields) {
     EXPECT_EQ(read.settings.kind, MissionKind::Multiplayer);
     EXPECT_TRUE(read.leftOut.empty());
     EXPECT_EQ(read.linesNotKept, 2); // the two lines with comments
+}
+
+TEST(DescriptionReader, ValuesAfterAnArrayAndInUtf8AreRead) {
+    // The values a skipped array once hid.
+    const ReadDescription read = readDescription(
+        "\xEF\xBB\xBFrespawnTemplates[] = {\"Revive\", {\"x\"}};\r\n"
+        "class Header { gameType = \"Zeus\"; maxPlayers = 49; };\r\ndisabledAI = 1;\r\n"
+        "onLoadMission = \"Ночь über \"\"Adler\"\"\";\r\n");
+    EXPECT_EQ(read.settings.kind, MissionKind::Multiplayer);
+    EXPECT_EQ(read.settings.gameType, "Zeus");
+    EXPECT_EQ(read.settings.maxPlayers, "49");
+    EXPECT_TRUE(read.settings.disabledAI);
+    EXPECT_EQ(read.settings.onLoadMission, "Ночь über \"Adler\"");
+}
+
+TEST(DescriptionReader, DoubledQuotesStayDoubledWhenWrittenAgain) {
+    const ReadDescription read =
+        readDescription("onLoadMission = \"He said \"\"go\"\" now\";\nonLoadIntro = \"\"\"\";\n");
+    ASSERT_EQ(read.settings.onLoadMission, "He said \"go\" now");
+    ASSERT_EQ(read.settings.onLoadIntro, "\"");
+    const Result<std::string> text = composeDescription(read.settings, MissionKind::Singleplayer);
+    ASSERT_TRUE(text.ok());
+    EXPECT_NE(text.value().find("Onloadmission = \"He said \"\"go\"\" now\"\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.value().find("Onloadintro = \"\"\"\"\r\n"), std::string::npos);
+    const ReadDescription again = readDescription(platform::toWindows1252(text.value()).bytes);
+    EXPECT_TRUE(again.writtenByThisProgram);
+    EXPECT_EQ(again.settings.onLoadMission, read.settings.onLoadMission);
+    EXPECT_EQ(again.settings.onLoadIntro, read.settings.onLoadIntro);
+}
+
+TEST(DescriptionReader, ABrokenFileOpensWithWhatCanBeReadAndANote) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* note;
+    };
+    const std::vector<Case> cases = {
+        {"unclosed class", "respawn = 3;\nclass Header\n{\n  maxPlayers = 8;\n",
+         "nicht geschlossen"},
+        {"missing semicolon", "respawn = 3\nmaxScore = 7;\n", "Semikolon"},
+        {"unterminated comment", "respawn = 3;\nmaxScore = 7;\n/* bis zum Ende\nminScore = 1;\n",
+         "„*/“"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadDescription read = readDescription(c.bytes);
+        EXPECT_EQ(read.settings.respawn, "3");
+        const bool noted = std::any_of(read.notes.begin(), read.notes.end(), [&](const auto& n) {
+            return n.find(c.note) != std::string::npos;
+        });
+        EXPECT_TRUE(noted);
+    }
+    EXPECT_EQ(readDescription(cases[0].bytes).settings.maxPlayers, "8");
+    EXPECT_EQ(readDescription(cases[2].bytes).settings.minScore, "2"); // inside the comment
+}
+
+TEST(DescriptionReader, ALongLineIsQuotedShortInItsMessage) {
+    const std::string longLine = "@" + std::string(1024 * 1024, 'x');
+    for (const std::string& bytes :
+         {longLine, "author" + longLine + "\n", "class " + std::string(300000, 'K') + " {};"}) {
+        const ReadDescription read = readDescription(bytes);
+        ASSERT_FALSE(read.leftOut.empty());
+        for (const std::string& message : read.leftOut)
+            EXPECT_LT(message.size(), 300u);
+        EXPECT_EQ(read.linesNotKept, 1);
+    }
 }
 
 TEST(DescriptionReader, AMissingFileOrAFolderIsAGermanMessage) {

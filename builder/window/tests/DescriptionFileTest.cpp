@@ -11,10 +11,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace vellmark {
 namespace {
@@ -105,14 +105,15 @@ TEST_F(DescriptionFileTest, TheMenuOpensAFileThatFillsTheFormAndWritesBackByteFo
     EXPECT_EQ(readBytes(chosenFile), bytes);
 }
 
-TEST_F(DescriptionFileTest, AHandWrittenFileNamesWhatItLeavesOutAndAWriteAsksFirst) {
-    const QByteArray handWritten = "#include \"musik.hpp\"\r\n"
-                                   "// meine Mission\r\n"
-                                   "respawn = 3;\r\n"
-                                   "class Header { gameType = CTF; maxPlayers = 10; };\r\n"
-                                   "class CfgSounds\r\n{\r\n  sounds[] = {};\r\n};\r\n"
-                                   "class Weapons { class M4 { count = 2; }; };\r\n";
-    writeFile(here("description.ext"), handWritten);
+const QByteArray kHandWritten = "#include \"musik.hpp\"\r\n"
+                                "// meine Mission\r\n"
+                                "respawn = 3;\r\n"
+                                "class Header { gameType = CTF; maxPlayers = 10; };\r\n"
+                                "class CfgSounds\r\n{\r\n  sounds[] = {};\r\n};\r\n"
+                                "class Weapons { class M4 { count = 2; }; };\r\n";
+
+TEST_F(DescriptionFileTest, AnOpenedHandWrittenFileIsChangedOnlyWhereTheFormChanged) {
+    writeFile(here("description.ext"), kHandWritten);
     chosenFile = here("description.ext");
     control<QAction>(window, "openDescription")->trigger();
     EXPECT_EQ(window.settings().kind, MissionKind::Multiplayer);
@@ -124,18 +125,60 @@ TEST_F(DescriptionFileTest, AHandWrittenFileNamesWhatItLeavesOutAndAWriteAsksFir
     const QString told = desktop.messages.front().text;
     EXPECT_TRUE(told.contains(QStringLiteral("#include"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("CfgSounds"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("alles andere bleibt, wie es ist")))
+        << told.toStdString();
 
+    // Written unchanged: no question, the same bytes.
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(readBytes(here("description.ext")), kHandWritten);
+
+    // Two values changed: only they change, where they stand.
+    testing::typeInto(combo(window, 1), QStringLiteral("2"));
+    testing::typeInto(combo(window, 14), QStringLiteral("5"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_TRUE(questions.empty());
+    QByteArray expected = kHandWritten;
+    expected.replace("respawn = 3;", "respawn = 2;");
+    expected.replace("count = 2;", "count = 5;");
+    EXPECT_EQ(readBytes(here("description.ext")), expected);
+}
+
+TEST_F(DescriptionFileTest, AHandWrittenFileNotOpenedIsReplacedOnlyAfterAQuestion) {
+    writeFile(here("description.ext"), kHandWritten);
+    click(control<QPushButton>(window, "Command3"));
     // "Nein" (the default): the file stays as it was.
     click(control<QPushButton>(window, "Command4"));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(questions.front().text.contains(QStringLiteral("6 Zeilen")))
         << questions.front().text.toStdString();
-    EXPECT_EQ(readBytes(here("description.ext")), handWritten);
+    EXPECT_EQ(readBytes(here("description.ext")), kHandWritten);
     // "Ja": it is replaced.
     answer = true;
     click(control<QPushButton>(window, "Command4"));
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_TRUE(readBytes(here("description.ext")).startsWith("//description.ext"));
+}
+
+TEST_F(DescriptionFileTest, AChangeToAKeyThatCannotBeEditedIsNamedBeforeTheWrite) {
+    const QByteArray file = "#ifdef LANG_DE\nrespawn = 3;\n#endif\nmaxScore = 9;\n";
+    writeFile(here("description.ext"), file);
+    chosenFile = here("description.ext");
+    control<QAction>(window, "openDescription")->trigger();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages.front().text.contains(QString::fromUtf8("#if")))
+        << desktop.messages.front().text.toStdString();
+    testing::typeInto(combo(window, 1), QStringLiteral("1"));
+    testing::typeInto(combo(window, 7), QStringLiteral("12"));
+    click(control<QPushButton>(window, "Command4"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions.front().text.contains(QString::fromUtf8("„respawn“")))
+        << questions.front().text.toStdString();
+    EXPECT_EQ(readBytes(here("description.ext")), file); // "Nein": nothing written
+    answer = true;
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_EQ(readBytes(here("description.ext")),
+              QByteArray("#ifdef LANG_DE\nrespawn = 3;\n#endif\nmaxScore = 12;\n"));
 }
 
 TEST_F(DescriptionFileTest, AFileWhoseEveryLineTheFormHoldsIsReplacedWithoutAQuestion) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the screenshots of vellmark's windows: the splash, and each of the six
-// tabs with no mission type, singleplayer and multiplayer chosen. Meant to run
+// tabs with no mission type, singleplayer and multiplayer chosen, and the
+// messages around editing a hand-written description.ext. Meant to run
 // under Xvfb; writes PNG files into the folder given as its one argument.
 #include "builder/window/MainWindow.h"
+#include "builder/window/MissionFolder.h"
 #include "builder/window/MapPicture.h"
 #include "builder/window/SplashScreen.h"
 #include "builder/window/chooseMissionKind.h"
@@ -10,7 +12,11 @@
 #include "builder/window/TabControl.h"
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,5 +130,48 @@ int main(int argc, char** argv) {
     if (auto* info = window.findChild<QAction*>(QStringLiteral("info"))) {
         info->trigger();
     }
+    if (!ok) {
+        return 1;
+    }
+
+    // Editing hand-written missions: a key the form cannot change safely is
+    // named on opening and before the write; a file that was not opened
+    // and would lose lines is replaced only after a question.
+    QTemporaryDir missions;
+    const QString edited = missions.filePath(QStringLiteral("description.ext"));
+    QFile file(edited);
+    file.open(QIODevice::WriteOnly);
+    file.write("// Mission \"Nachtflug\"\r\n#include \"defines.hpp\"\r\n#ifdef KEL_DEBUG\r\n"
+               "respawn = 3;\r\n#endif\r\nrespawnDelay = RESPAWN_TIME;\r\nmaxScore = 9;\r\n"
+               "class Header { gameType = \"CTF\"; maxPlayers = 12; };\r\n"
+               "class CfgFunctions { class KEL { class init { file = \"fn\"; }; }; };\r\n");
+    file.close();
+    // Each message box is saved and closed ("Nein") once it shows.
+    auto shootBox = [&](const QString& name) {
+        QTimer::singleShot(600, [&, name] {
+            ok &= saveScreen(window, folder + QStringLiteral("/") + name);
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->close();
+            }
+        });
+    };
+    shootBox(QStringLiteral("bearbeiten-hinweis-beim-oeffnen.png"));
+    window.openDescription(edited);
+    auto* respawn = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    respawn->setEditText(QStringLiteral("2"));
+    auto* delay = window.findChild<QComboBox*>(QStringLiteral("Combo3"));
+    delay->setEditText(QStringLiteral("30"));
+    shootBox(QStringLiteral("bearbeiten-nicht-sicher.png"));
+    window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+
+    QTemporaryDir other;
+    QFile foreign(other.filePath(QStringLiteral("description.ext")));
+    foreign.open(QIODevice::WriteOnly);
+    foreign.write("// von Hand\r\n#include \"briefing.hpp\"\r\nrespawn = 3;\r\n"
+                  "class Params { class Zeit { values[] = {6, 12}; }; };\r\n");
+    foreign.close();
+    vellmark::missionFolder::enter(other.path());
+    shootBox(QStringLiteral("ersetzen-frage-verlust.png"));
+    window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
     return ok ? 0 : 1;
 }

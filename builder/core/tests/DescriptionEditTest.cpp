@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Editing hand-written description.ext files in place: fixtures in the styles
+// of published missions (OFP, ArmA 2, ArmA 3, every feature at once), each
+// opened, changed in one value of each kind and written, must differ from the
+// original only in those values' lines; written without a change, they give
+// their bytes back. Random files from a small grammar of the format check the
+// same on many more shapes.
+#include "builder/core/DescriptionEdit.h"
+#include "builder/core/tests/DescriptionGrammar.h"
+
+#include "builder/core/Catalogue.h"
+#include "builder/core/DescriptionReader.h"
+#include "builder/core/MessageText.h"
+
+#include "platform/system/Windows1252.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace builder {
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(BUILDER_CORE_TEST_DATA) + "/edit/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Lines with their line ends, as a diff sees them.
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') {
+            lines.emplace_back(text.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string withoutLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+std::size_t weaponRow(std::string_view name) {
+    for (std::size_t i = 0; i < catalogueWeapons.size(); ++i)
+        if (shownName(catalogueWeapons[i].className) == name)
+            return i;
+    ADD_FAILURE() << "no weapon " << name;
+    return 0;
+}
+
+std::size_t magazineRow(std::string_view name) {
+    for (std::size_t i = 0; i < catalogueMagazines.size(); ++i)
+        if (shownName(catalogueMagazines[i].className) == name)
+            return i;
+    ADD_FAILURE() << "no magazine " << name;
+    return 0;
+}
+
+// Every field of the form as text, to compare two forms field by field.
+std::vector<std::string> composeLikeForm(const MissionSettings& s) {
+    std::vector<std::string> f = {
+        s.respawn,  s.respawnDelay, s.respawnVehicle, s.respawnVehicleDelay,
+        s.gameType, s.minPlayers,   s.maxPlayers,     s.minScore,
+        s.avgScore, s.maxScore,     s.onLoadMission,  s.onLoadIntro};
+    for (bool b : {s.disabledAI, s.showCompass, s.showGPS, s.showWatch, s.showRadio, s.showMap,
+                   s.showNotePad, s.showDeBriefing, s.onLoadMissionTime, s.onLoadIntroTime})
+        f.push_back(b ? "1" : "0");
+    f.insert(f.end(), s.weaponCounts.begin(), s.weaponCounts.end());
+    f.insert(f.end(), s.magazineCounts.begin(), s.magazineCounts.end());
+    return f;
+}
+
+using Change = std::function<void(MissionSettings&)>;
+
+// One change in the form and the line it must give in the file (1-based,
+// UTF-8 here; converted for a Windows-1252 file).
+struct LineEdit {
+    const char* what;
+    Change change;
+    int line;
+    std::string expected;
+};
+
+struct FixtureCase {
+    const char* file;
+    MissionKind kind;
+    bool windows1252;
+    std::vector<LineEdit> edits;
+};
+
+std::string inFileEncoding(const std::string& utf8, bool windows1252) {
+    return windows1252 ? platform::toWindows1252(utf8).bytes : utf8;
+}
+
+const std::vector<FixtureCase>& fixtureCases() {
+    using S = MissionSettings;
+    static const std::vector<FixtureCase> cases = {
+        {"ofp_coop.ext",
+         MissionKind::Multiplayer,
+         true,
+         {
+             {"text", [](S& s) { s.respawn = "4"; }, 2, "respawn=4"},
+             {"flag 0/1", [](S& s) { s.disabledAI = false; }, 4, "disabledAI=0"},
+             {"header word", [](S& s) { s.gameType = "CTF"; }, 8, "\tgameType=CTF;"},
+             {"header number", [](S& s) { s.maxPlayers = "20"; }, 10, "\tmaxPlayers=20;"},
+             {"loading text", [](S& s) { s.onLoadMission = "Brücke am Morgen"; }, 17,
+              "onLoadMission=\"Brücke am Morgen\";"},
+             {"flag true/false", [](S& s) { s.onLoadMissionTime = true; }, 18,
+              "onLoadMissionTime=true"},
+             {"weapon count", [](S& s) { s.weaponCounts[weaponRow("M16A2")] = "3"; }, 24,
+              "\tclass M16A2 {count=3;};"},
+             {"magazine count", [](S& s) { s.magazineCounts[magazineRow("HandGrenade")] = "20"; },
+              30, "\tclass HandGrenade {count=20;};"},
+         }},
+        {"arma2_pvp.ext",
+         MissionKind::Multiplayer,
+         false,
+         {
+             {"quoted text", [](S& s) { s.respawn = "INSTANT"; }, 7, "respawn = \"INSTANT\";"},
+             {"number", [](S& s) { s.respawnDelay = "45"; }, 8, "respawnDelay = 45;"},
+             {"flag TRUE", [](S& s) { s.disabledAI = false; }, 11, "disabledAI = FALSE;"},
+             {"string key", [](S& s) { s.onLoadMission = "$STRL_Other"; }, 12,
+              "onLoadMission = $STRL_Other;"},
+             {"flag TRUE of the loading text", [](S& s) { s.onLoadMissionTime = false; }, 13,
+              "onLoadMissionTime = FALSE;"},
+             {"flag 1", [](S& s) { s.showWatch = false; }, 14, "showWatch = 0;"},
+             {"score", [](S& s) { s.avgScore = "50"; }, 16, "avgScore = 50;"},
+             {"header with comment", [](S& s) { s.gameType = "Coop"; }, 21,
+              "    gameType = \"Coop\";   // capture the flag"},
+             {"minPlayers spelling", [](S& s) { s.minPlayers = "6"; }, 22, "    minPlayers = 6;"},
+         }},
+        {"arma3_zeus.ext",
+         MissionKind::Multiplayer,
+         false,
+         {
+             {"doubled quotes", [](S& s) { s.onLoadMission = "Die \"Möwe\" landet"; }, 3,
+              "onLoadMission = \"Die \"\"Möwe\"\" landet\";"},
+             {"after an array", [](S& s) { s.respawn = "5"; }, 6, "respawn = 5;"},
+             {"flag true", [](S& s) { s.disabledAI = false; }, 8, "disabledAI = false;"},
+             {"flag before a comment", [](S& s) { s.showGPS = false; }, 11,
+              "showGPS = false; /* GPS for everybody */"},
+             {"header", [](S& s) { s.gameType = "Coop"; }, 16, "\tgameType = \"Coop\";"},
+             {"header number", [](S& s) { s.maxPlayers = "60"; }, 18, "\tmaxPlayers = 60;"},
+         }},
+        {"sp_intro.ext",
+         MissionKind::Singleplayer,
+         true,
+         {
+             {"intro text", [](S& s) { s.onLoadIntro = "Der Wald erwacht"; }, 2,
+              "onLoadIntro = \"Der Wald erwacht\";"},
+             {"flag False", [](S& s) { s.onLoadIntroTime = true; }, 3, "onLoadIntroTime = True;"},
+             {"flag 0", [](S& s) { s.showNotePad = true; }, 7, "showNotepad = 1;"},
+             {"count in class weapon", [](S& s) { s.weaponCounts[weaponRow("AK47")] = "9"; }, 14,
+              "      count = 9;"},
+         }},
+        {"everything_1252.ext",
+         MissionKind::Multiplayer,
+         true,
+         {
+             {"value before a comment", [](S& s) { s.respawn = "1"; }, 4, "respawn = 1; // Gruppe"},
+             {"blank before the semicolon", [](S& s) { s.avgScore = "8"; }, 15, "avgScore=8 ;"},
+             {"two semicolons", [](S& s) { s.showRadio = true; }, 16, "showRadio = 1;;"},
+             {"old spelling minPlayer in a one-line class", [](S& s) { s.minPlayers = "4"; }, 19,
+              "class Header { gameType = DM; minPlayer = 4; maxPlayers = 16; };"},
+             {"count after a comment",
+              [](S& s) { s.magazineCounts[magazineRow("SmokeShell")] = "7"; }, 23,
+              "\tclass SmokeShell { count = 7; };"},
+         }},
+        {"everything_utf8_bom.ext",
+         MissionKind::Multiplayer,
+         false,
+         {
+             {"value before a comment", [](S& s) { s.respawn = "1"; }, 4, "respawn = 1; // Gruppe"},
+             {"blank before the semicolon", [](S& s) { s.avgScore = "8"; }, 15, "avgScore=8 ;"},
+             {"old spelling minPlayer", [](S& s) { s.minPlayers = "4"; }, 19,
+              "class Header { gameType = DM; minPlayer = 4; maxPlayers = 16; };"},
+         }},
+    };
+    return cases;
+}
+
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class EditFixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(EditFixture, WrittenUnchangedItKeepsEveryByte) {
+    const std::string original = fixture(GetParam().file);
+    ASSERT_FALSE(original.empty());
+    const ReadDescription read = readDescription(original);
+    EXPECT_FALSE(read.writtenByThisProgram);
+    EXPECT_EQ(read.settings.kind, GetParam().kind);
+    for (MissionKind kind : {MissionKind::Singleplayer, MissionKind::Multiplayer}) {
+        const Result<DescriptionEdit> edit =
+            editDescription(original, read.settings, read.settings, kind);
+        ASSERT_TRUE(edit.ok());
+        EXPECT_EQ(edit.value().bytes, original);
+        EXPECT_TRUE(edit.value().notWritten.empty());
+    }
+}
+
+TEST_P(EditFixture, EachChangeTouchesOnlyItsOwnLine) {
+    const FixtureCase& c = GetParam();
+    const std::string original = fixture(c.file);
+    const std::vector<std::string> before = linesOf(original);
+    const ReadDescription read = readDescription(original);
+    MissionSettings all = read.settings;
+    for (const LineEdit& e : c.edits) {
+        SCOPED_TRACE(e.what);
+        MissionSettings after = read.settings;
+        e.change(after);
+        e.change(all);
+        const Result<DescriptionEdit> edit =
+            editDescription(original, read.settings, after, c.kind);
+        ASSERT_TRUE(edit.ok());
+        EXPECT_TRUE(edit.value().notWritten.empty());
+        const std::vector<std::string> lines = linesOf(edit.value().bytes);
+        ASSERT_EQ(lines.size(), before.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (static_cast<int>(i) + 1 == e.line) {
+                EXPECT_EQ(withoutLineEnd(lines[i]), inFileEncoding(e.expected, c.windows1252));
+                // Its line end stays as it was.
+                EXPECT_EQ(lines[i].substr(withoutLineEnd(lines[i]).size()),
+                          before[i].substr(withoutLineEnd(before[i]).size()));
+            } else {
+                EXPECT_EQ(lines[i], before[i]) << "line " << i + 1;
+            }
+        }
+        // Read again, the form shows the change.
+        EXPECT_EQ(readDescription(edit.value().bytes).settings.kind, c.kind);
+    }
+    // All at once: exactly those lines, and the reader finds every new value.
+    const Result<DescriptionEdit> edit = editDescription(original, read.settings, all, c.kind);
+    ASSERT_TRUE(edit.ok());
+    const std::vector<std::string> lines = linesOf(edit.value().bytes);
+    ASSERT_EQ(lines.size(), before.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool edited = std::any_of(c.edits.begin(), c.edits.end(), [&](const LineEdit& e) {
+            return e.line == static_cast<int>(i) + 1;
+        });
+        if (!edited)
+            EXPECT_EQ(lines[i], before[i]) << "line " << i + 1;
+        else
+            EXPECT_NE(lines[i], before[i]) << "line " << i + 1;
+    }
+    MissionSettings again = readDescription(edit.value().bytes).settings;
+    again.kind = all.kind;
+    EXPECT_EQ(composeLikeForm(again), composeLikeForm(all));
+}
+
+INSTANTIATE_TEST_SUITE_P(PublishedStyles, EditFixture, ::testing::ValuesIn(fixtureCases()),
+                         [](const ::testing::TestParamInfo<FixtureCase>& info) {
+                             std::string name = info.param.file;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// Keys the file lacks go in only when the user set them, at their place.
+struct Insertion {
+    const char* what;
+    std::string original;
+    MissionKind kind;
+    Change change;
+    std::string expected;
+};
+
+TEST(EditDescription, AKeyTheFileLacksIsAddedAtItsPlace) {
+    using S = MissionSettings;
+    const std::vector<Insertion> cases = {
+        {"top level, after the last known key, in the file's line ends",
+         "// x\r\nrespawn = 3;\r\nclass Other { a = 1; };\r\n", MissionKind::Multiplayer,
+         [](S& s) { s.showMap = true; },
+         "// x\r\nrespawn = 3;\r\nshowMap = 1;\r\nclass Other { a = 1; };\r\n"},
+        {"after a known key's trailing comment", "maxScore = 9; // Punkte\nauthor = \"k\";\n",
+         MissionKind::Singleplayer, [](S& s) { s.onLoadMission = "Sturm \"A\""; },
+         "maxScore = 9; // Punkte\nonLoadMission = \"Sturm \"\"A\"\"\";\nauthor = \"k\";\n"},
+        {"at the end of a file without a final line end, which stays without",
+         "// nur ein Kommentar", MissionKind::Singleplayer, [](S& s) { s.showGPS = true; },
+         "// nur ein Kommentar\r\nshowGPS = 1;"},
+        {"inside class Header on lines of their own",
+         "class Header\r\n{\r\n\tgameType = \"Coop\";\r\n};\r\n", MissionKind::Multiplayer,
+         [](S& s) { s.maxPlayers = "8"; },
+         "class Header\r\n{\r\n\tgameType = \"Coop\";\r\n\tmaxPlayers = 8;\r\n};\r\n"},
+        {"inside a one-line class Header", "class Header { gameType = DM; };\n",
+         MissionKind::Multiplayer, [](S& s) { s.minPlayers = "2"; },
+         "class Header { gameType = DM; minPlayers = 2; };\n"},
+        {"a weapon inside class Weapons", "class Weapons\n{\n    class M4 { count = 2; };\n};\n",
+         MissionKind::Singleplayer, [](S& s) { s.weaponCounts[weaponRow("M9")] = "3"; },
+         "class Weapons\n{\n    class M4 { count = 2; };\n    class M9 { count = 3; };\n};\n"},
+        {"a new class Magazines after the last known key", "showMap = 1;\nclass CfgSounds {};\n",
+         MissionKind::Singleplayer, [](S& s) { s.magazineCounts[magazineRow("Mine")] = "4"; },
+         "showMap = 1;\nclass Magazines\n{\n\tclass Mine { count = 4; };\n};\nclass CfgSounds "
+         "{};\n"},
+        {"a new class Header holds only what the user set", "respawn = 3;\n",
+         MissionKind::Multiplayer, [](S& s) { s.gameType = "CTF"; },
+         "respawn = 3;\nclass Header\n{\n\tgameType = \"CTF\";\n};\n"},
+        {"a count set to 0 takes its class entry's own lines",
+         "class Weapons\n{\n\tclass AK47\n\t{\n\t\tcount = 6;\n\t};\n\tclass SVD { count = 1; "
+         "};\n};\n",
+         MissionKind::Singleplayer, [](S& s) { s.weaponCounts[weaponRow("AK47")] = "0"; },
+         "class Weapons\n{\n\tclass SVD { count = 1; };\n};\n"},
+        {"a count set to 0 keeps a comment between the class's name and its brace",
+         "class Weapons\n{\n\tclass M9\n\t// Pistole\n\t{\n\t\tcount = 2;\n\t};\n};\n",
+         MissionKind::Singleplayer, [](S& s) { s.weaponCounts[weaponRow("M9")] = "0"; },
+         "class Weapons\n{\n\tclass M9\n\t// Pistole\n\t{\n\t\tcount = 0;\n\t};\n};\n"},
+        {"a count set to 0 in an entry with a comment stays as 0",
+         "class Weapons { class M9 { count = 2; /* Pistole */ }; };\n", MissionKind::Singleplayer,
+         [](S& s) { s.weaponCounts[weaponRow("M9")] = "0"; },
+         "class Weapons { class M9 { count = 0; /* Pistole */ }; };\n"},
+        {"a field the mission type does not write stays out", "showMap = 1;\n",
+         MissionKind::Singleplayer, [](S& s) { s.respawn = "3"; }, "showMap = 1;\n"},
+        {"a start value the user did not touch is not added", "showMap = 1;\n",
+         MissionKind::Multiplayer, [](S&) {}, "showMap = 1;\n"},
+    };
+    for (const Insertion& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MissionSettings before = readDescription(c.original).settings;
+        MissionSettings after = before;
+        c.change(after);
+        const Result<DescriptionEdit> edit = editDescription(c.original, before, after, c.kind);
+        ASSERT_TRUE(edit.ok());
+        EXPECT_EQ(edit.value().bytes, c.expected);
+        EXPECT_TRUE(edit.value().notWritten.empty());
+    }
+}
+
+TEST(EditDescription, AKeyThatCannotBeEditedSafelyIsNamedAndLeftAlone) {
+    const std::string original = fixture("everything_1252.ext");
+    const ReadDescription read = readDescription(original);
+    struct Case {
+        const char* what;
+        Change change;
+        const char* key;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"value from a macro", [](MissionSettings& s) { s.respawnDelay = "5"; }, "respawnDelay",
+         "Makro"},
+        {"inside #ifdef", [](MissionSettings& s) { s.onLoadMission = "x"; }, "onLoadMission",
+         "#if"},
+        {"split over two lines", [](MissionSettings& s) { s.maxScore = "1"; }, "maxScore",
+         "Zeilen verteilt"},
+        {"defined twice", [](MissionSettings& s) { s.minScore = "1"; }, "minScore", "mehrfach"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionSettings after = read.settings;
+        c.change(after);
+        const Result<DescriptionEdit> edit =
+            editDescription(original, read.settings, after, MissionKind::Multiplayer);
+        ASSERT_TRUE(edit.ok());
+        EXPECT_EQ(edit.value().bytes, original);
+        ASSERT_EQ(edit.value().notWritten.size(), 1u);
+        EXPECT_NE(edit.value().notWritten[0].find(germanQuoted(c.key)), std::string::npos)
+            << edit.value().notWritten[0];
+        EXPECT_NE(edit.value().notWritten[0].find(c.why), std::string::npos)
+            << edit.value().notWritten[0];
+        // Opening the file names it already.
+        const bool named = std::any_of(read.notes.begin(), read.notes.end(), [&](const auto& n) {
+            return n.find(germanQuoted(c.key)) != std::string::npos &&
+                   n.find(c.why) != std::string::npos;
+        });
+        EXPECT_TRUE(named);
+    }
+}
+
+TEST(EditDescription, AValueTheFileEncodingCannotHoldIsRefusedByName) {
+    const std::string original = "onLoadMission = \"a\";\r\n";
+    MissionSettings before = readDescription(original).settings;
+    MissionSettings after = before;
+    after.onLoadMission = "Миссия";
+    const Result<DescriptionEdit> edit =
+        editDescription(original, before, after, MissionKind::Singleplayer);
+    ASSERT_FALSE(edit.ok());
+    EXPECT_NE(edit.error().message.find("Missions Text"), std::string::npos);
+    // A UTF-8 file takes it as it is.
+    const std::string utf8 = "// Ночь\nonLoadMission = \"a\";\n";
+    before = readDescription(utf8).settings;
+    const Result<DescriptionEdit> inUtf8 =
+        editDescription(utf8, before, after, MissionKind::Singleplayer);
+    ASSERT_TRUE(inUtf8.ok());
+    EXPECT_EQ(inUtf8.value().bytes, "// Ночь\nonLoadMission = \"Миссия\";\n");
+}
+
+TEST(TokenizeDescription, TheTokensJoinToTheFile) {
+    for (const char* name : {"ofp_coop.ext", "arma2_pvp.ext", "arma3_zeus.ext", "sp_intro.ext",
+                             "everything_1252.ext", "everything_utf8_bom.ext"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = fixture(name);
+        std::size_t pos = 0;
+        for (const DescriptionToken& t : tokenizeDescription(bytes)) {
+            EXPECT_EQ(t.begin, pos);
+            EXPECT_GT(t.end, t.begin);
+            pos = t.end;
+        }
+        EXPECT_EQ(pos, bytes.size());
+    }
+}
+
+TEST(EditDescription, RandomFilesOfTheFormatChangeOnlyTheirEditedValues) {
+    int windows1252 = 0;
+    int blocked = 0;
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        std::mt19937 random(seed);
+        const grammar::Pick pick = [&](unsigned n) {
+            return std::uniform_int_distribution<unsigned>(0, n - 1)(random);
+        };
+        const grammar::GeneratedFile file = grammar::generate(pick);
+        windows1252 += file.windows1252 ? 1 : 0;
+        blocked += file.blocked.empty() ? 0 : 1;
+        const std::string failed = grammar::checkEdits(file, pick);
+        ASSERT_EQ(failed, "") << "seed " << seed << ":\n" << file.bytes;
+    }
+    // The grammar reaches both encodings and keys that cannot be edited.
+    EXPECT_GT(windows1252, 500);
+    EXPECT_GT(blocked, 300);
+}
+
+} // namespace
+} // namespace builder
