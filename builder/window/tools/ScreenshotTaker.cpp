@@ -73,8 +73,10 @@ bool saveScreen(QWidget& window, const QString& path) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(vellmark::programIcon());
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/vellmark");
+    // Absolute, since opening a mission below makes its folder the working one.
+    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                         : QStringLiteral("screenshots/vellmark"))
+                               .absolutePath();
     QDir().mkpath(folder);
     bool ok = true;
 
