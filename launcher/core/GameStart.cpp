@@ -93,14 +93,15 @@ std::vector<LauncherEntry> firstTicked(const std::vector<LauncherEntry>& modFold
 std::string tooLongMessage(const std::string& gamePath, const LauncherSettings& settings,
                            const LineSize& size, const LineMeasure& measure) {
     std::string message = "Das Spiel wurde nicht gestartet: ";
+    const std::string unit = size.inBytes ? " Bytes" : " Zeichen";
     if (size.oneArgument)
-        message += "Ein Argument der Befehlszeile wäre " + grouped(size.length) +
-                   " Zeichen lang; dieses System übergibt einem Programm höchstens " +
-                   grouped(size.limit) + " Zeichen in einem Argument.";
+        message += "Ein Argument der Befehlszeile wäre " + grouped(size.length) + unit +
+                   " lang; dieses System übergibt einem Programm höchstens " +
+                   grouped(size.limit) + unit + " in einem Argument.";
     else
-        message += "Die Befehlszeile wäre " + grouped(size.length) +
-                   " Zeichen lang; dieses System übergibt einem Programm höchstens " +
-                   grouped(size.limit) + ".";
+        message += "Die Befehlszeile wäre " + grouped(size.length) + unit +
+                   " lang; dieses System übergibt einem Programm höchstens " +
+                   grouped(size.limit) + unit + ".";
     const std::size_t ticked = static_cast<std::size_t>(
         std::count_if(settings.modFolders.begin(), settings.modFolders.end(),
                       [](const LauncherEntry& e) { return e.marked; }));
@@ -168,7 +169,7 @@ LineSize measureStartLine(const std::string& commandLine) {
     request.arguments = splitArguments(std::string_view(commandLine).substr(split.restAt));
     request.commandLine = commandLine;
     const platform::CommandLineSize size = platform::measureCommandLine(request);
-    return {size.length, size.limit, size.oneArgument};
+    return {size.length, size.limit, size.oneArgument, size.inBytes};
 }
 
 std::string buildStartCommand(const std::string& gamePath,

@@ -52,6 +52,7 @@ struct LineSize {
     std::size_t length = 0;
     std::size_t limit = 0;
     bool oneArgument = false; // a single argument is too long for the system
+    bool inBytes = false;     // the system counts bytes, not characters
     bool fits() const noexcept { return length <= limit; }
 };
 using LineMeasure = std::function<LineSize(const std::string& commandLine)>;

@@ -55,6 +55,7 @@ struct CommandLineSize {
     std::size_t limit = 0;    // the most the system takes
     bool oneArgument = false; // `length` is that of the longest single argument,
                               // which alone is beyond the limit for one argument
+    bool inBytes = false;     // counted in bytes (POSIX), else in characters
     bool fits() const noexcept { return length <= limit; }
 };
 

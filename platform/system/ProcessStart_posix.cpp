@@ -151,6 +151,7 @@ CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
     CommandLineSize longest;
     longest.limit = perArgument;
     longest.oneArgument = true;
+    longest.inBytes = true;
     std::size_t total = 0;
     const auto count = [&](std::size_t bytes) {
         total += bytes + 1 + sizeof(char*);
@@ -170,6 +171,7 @@ CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
     const long argMax = ::sysconf(_SC_ARG_MAX);
     CommandLineSize size;
     size.length = total;
+    size.inBytes = true;
     // POSIX advises leaving 2,048 bytes of the limit unused (as xargs does).
     const std::size_t limit = argMax > 0 ? static_cast<std::size_t>(argMax) : 131072;
     size.limit = limit > 4096 ? limit - 2048 : limit;

@@ -611,6 +611,7 @@ TEST(StartGame, TheSystemsLimitsAreMeasuredAndE2bigHasAReason) {
     LineSize size = measureStartLine("/bin/true " + longArgument);
     EXPECT_FALSE(size.fits());
     EXPECT_TRUE(size.oneArgument);
+    EXPECT_TRUE(size.inBytes) << "Linux counts bytes, and the message must say so";
     EXPECT_EQ(size.length, longArgument.size());
     EXPECT_EQ(size.limit, page * 32 - 1);
     EXPECT_TRUE(measureStartLine("/bin/true " + std::string(page * 32 - 1, 'x')).fits());
