@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Desktop.h"
 
+#include "ProgramOptions.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -337,15 +339,23 @@ namespace {
 // already; before the window manager has framed a new window (X11) only
 // the inner geometry is known, and the call after the first round of events
 // corrects the rest.
+constexpr int kWineBorder = 4;
+
 void fitOnScreen(QWidget* window) {
     if (!window->isVisible() || window->isMaximized() || window->isFullScreen() ||
         window->isMinimized())
         return;
     QRect frame = window->frameGeometry();
-    if (frame == window->geometry() && window->windowHandle()) {
-        const QMargins margins = window->windowHandle()->frameMargins();
+    const QMargins margins =
+        window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    if (frame == window->geometry())
         frame = window->geometry().marginsAdded(margins);
-    }
+    // Windows 10 and later show no side and bottom borders (invisible
+    // resize areas, which Qt leaves out of the frame); Wine, which tells the
+    // programs it is Windows 10, draws them, 4 pixels wide by its defaults.
+    if (margins.top() > 0 && margins.left() == 0 && margins.right() == 0 && margins.bottom() == 0 &&
+        runsUnderWine())
+        frame = frame.marginsAdded(QMargins(kWineBorder, 0, kWineBorder, kWineBorder));
     QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = window->screen();
