@@ -218,7 +218,10 @@ QString choose(QWidget* owner, const QString& start) {
         return chooser()(owner, start);
     }
     const QStringList missionPlaces = places();
-    const bool fromHome = QDir(start).canonicalPath() == QDir::home().canonicalPath();
+    // From the home folder or the program's own, no mission's folder, the
+    // dialog opens at the first place.
+    const bool fromHome =
+        asksForFolder({}, start, QDir::homePath(), QCoreApplication::applicationDirPath());
     QFileDialog dialog(owner, QString::fromUtf8("Missionsordner wählen"),
                        fromHome && !missionPlaces.isEmpty() ? missionPlaces.front() : start);
     // Qt's own dialog, which lists the places beside the folders on every

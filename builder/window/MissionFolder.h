@@ -53,7 +53,8 @@ bool asksForFolder(const QStringList& arguments, const QString& working, const Q
 bool asksForFolder(const QStringList& arguments);
 
 // Asks the user for the mission folder with a folder dialog that opens at
-// `start` (at the first of places() when `start` is the home folder) and
+// `start` (at the first of places() when `start` is the home folder or the
+// program's own folder) and
 // lists places() beside the folders, each mission ("name.map") in them one
 // choice. Returns the chosen folder, or an empty text when the user cancels.
 QString choose(QWidget* owner, const QString& start);
