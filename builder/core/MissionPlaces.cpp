@@ -47,9 +47,9 @@ std::vector<std::filesystem::path> protonDocumentsFolders(const std::filesystem:
         for (const std::string& library : platform::parseLibraryFolders(vdf.bytes))
             libraries.push_back(platform::pathFromUtf8(library));
         for (const std::filesystem::path& library : libraries) {
-            const std::filesystem::path folder =
-                library / "steamapps/compatdata" /
-                std::string(kArmaAppId) / "pfx/drive_c/users/steamuser/Documents";
+            const std::filesystem::path folder = library / "steamapps/compatdata" /
+                                                 std::string(kArmaAppId) /
+                                                 "pfx/drive_c/users/steamuser/Documents";
             const std::filesystem::path normal = folder.lexically_normal();
             if (std::find(documents.begin(), documents.end(), normal) == documents.end() &&
                 folderExists(normal))
@@ -77,6 +77,53 @@ missionPlaces(const std::vector<std::filesystem::path>& documents) {
             addBoth(others / platform::pathFromUtf8(profile));
     }
     return places;
+}
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "%" with two hexadecimal digits stands for that byte; anything else,
+// a lone "%" included, stands for itself.
+std::string unescaped(std::string_view name) {
+    std::string plain;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%' && i + 2 < name.size() && hexValue(name[i + 1]) >= 0 &&
+            hexValue(name[i + 2]) >= 0) {
+            plain += static_cast<char>(hexValue(name[i + 1]) * 16 + hexValue(name[i + 2]));
+            i += 2;
+        } else {
+            plain += name[i];
+        }
+    }
+    return plain;
+}
+
+} // namespace
+
+std::string missionPlaceName(const std::filesystem::path& place) {
+    const std::filesystem::path folder = place.has_filename() ? place : place.parent_path();
+    const std::string name = platform::utf8FromPath(folder.filename());
+    const std::filesystem::path profile = folder.parent_path();
+    std::string which;
+    if (profile.filename() == "Arma 3") {
+        which = "Standardprofil";
+    } else if (profile.parent_path().filename() == "Arma 3 - Other Profiles") {
+        which = "Profil " + unescaped(platform::utf8FromPath(profile.filename()));
+    }
+    const bool proton = std::find(folder.begin(), folder.end(),
+                                  std::filesystem::path("compatdata")) != folder.end();
+    if (proton)
+        which += which.empty() ? "Proton" : ", Proton";
+    return which.empty() ? name : name + " (" + which + ")";
 }
 
 std::vector<std::string> missionsIn(const std::filesystem::path& place) {

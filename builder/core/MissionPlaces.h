@@ -21,7 +21,17 @@ std::vector<std::filesystem::path> protonDocumentsFolders(const std::filesystem:
 // The game's mission folders that exist below each of `documents`: first
 // "Arma 3/missions" and "Arma 3/mpmissions", then the same for every profile
 // in "Arma 3 - Other Profiles", profiles in name order.
-std::vector<std::filesystem::path> missionPlaces(const std::vector<std::filesystem::path>& documents);
+std::vector<std::filesystem::path>
+missionPlaces(const std::vector<std::filesystem::path>& documents);
+
+// How the folder chooser names a place, so that the places of several
+// profiles can be told apart: the folder's name and its profile,
+// "missions (Standardprofil)", "mpmissions (Profil Jäger)", with ", Proton"
+// added below a Proton prefix; a folder outside the game's layout by its
+// name alone. The game writes a profile's name into its folder's name with
+// "%" escapes of its UTF-8 bytes ("J%c3%a4ger%20Eins"), which are decoded.
+// UTF-8.
+std::string missionPlaceName(const std::filesystem::path& place);
 
 // The missions in one place: the names of its folders that look like
 // "name.map" (a dot with text on both sides), in name order.

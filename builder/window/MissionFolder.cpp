@@ -4,10 +4,18 @@
 #include "builder/core/MissionPlaces.h"
 #include "platform/window/Desktop.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
+#include <QHelpEvent>
+#include <QListView>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QUrl>
 
 #include <filesystem>
@@ -26,7 +34,112 @@ QString quoted(const QString& path) {
     return QString::fromUtf8("„%1“").arg(QDir::toNativeSeparators(path));
 }
 
+// The roles under which Qt's file dialog keeps a place's address and whether
+// it exists.
+constexpr int kPlaceUrlRole = Qt::UserRole + 1;
+constexpr int kPlaceEnabledRole = Qt::UserRole + 2;
+
+QString placeOf(const QModelIndex& index) {
+    return QDir::toNativeSeparators(index.data(kPlaceUrlRole).toUrl().toLocalFile());
+}
+
+// Draws the places of the dialog's side bar by the names that say which
+// profile they belong to (the dialog itself would show "missions" for each)
+// and gives each its full path as tooltip.
+class PlaceNames : public QStyledItemDelegate {
+  public:
+    PlaceNames(QHash<QString, QString> names, QObject* parent)
+        : QStyledItemDelegate(parent), names_(std::move(names)) {}
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const QString name = names_.value(placeOf(index)); !name.isEmpty())
+            option->text = name;
+        const QVariant enabled = index.data(kPlaceEnabledRole);
+        if (enabled.isValid() && !enabled.toBool())
+            option->state &= ~QStyle::State_Enabled;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() == QEvent::ToolTip && !placeOf(index).isEmpty()) {
+            QToolTip::showText(event->globalPos(), placeOf(index), view);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+  private:
+    QHash<QString, QString> names_;
+};
+
+// Names the places in the dialog's side bar and makes it wide enough for
+// the longest name.
+void namePlaces(QFileDialog& dialog) {
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sidebar || !sidebar->model())
+        return;
+    QHash<QString, QString> names;
+    QAbstractItemModel* model = sidebar->model();
+    int widest = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const QString place = placeOf(index);
+        if (place.isEmpty())
+            continue;
+        const QString name = placeName(place);
+        names.insert(place, name);
+        // Screen readers read the model: it gets the same name and the path.
+        model->setData(index, name, Qt::DisplayRole);
+        model->setData(index, place, Qt::ToolTipRole);
+        model->setData(index, place, Qt::AccessibleDescriptionRole);
+        widest = std::max(widest, sidebar->fontMetrics().horizontalAdvance(name));
+    }
+    sidebar->setItemDelegate(new PlaceNames(names, sidebar));
+    // Room for the icon, the margins and the scroll bar beside the longest name.
+    const int needed = widest + sidebar->iconSize().width() + 48;
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() == 2 && sizes[0] < needed) {
+            const int total = sizes[0] + sizes[1];
+            dialog.resize(dialog.width() + std::max(0, needed + 360 - total), dialog.height());
+            splitter->setSizes({needed, std::max(360, splitter->width() - needed)});
+        }
+    }
+}
+
 } // namespace
+
+QString placeName(const QString& place) {
+    return QString::fromStdString(builder::missionPlaceName(
+        std::filesystem::path(QDir::fromNativeSeparators(place).toStdU16String())));
+}
+
+bool asksForFolder(const QStringList& arguments, const QString& working, const QString& home,
+                   const QString& program) {
+    if (!arguments.isEmpty())
+        return false;
+    const QString here = QDir(working).canonicalPath();
+    if (here.isEmpty())
+        return false;
+    const Qt::CaseSensitivity sameName =
+#ifdef _WIN32
+        Qt::CaseInsensitive;
+#else
+        Qt::CaseSensitive;
+#endif
+    if (here.compare(QDir(home).canonicalPath(), sameName) == 0)
+        return true;
+    const QString own = QDir(program).canonicalPath();
+    return !own.isEmpty() &&
+           (here.compare(own, sameName) == 0 || here.startsWith(own + u'/', sameName));
+}
+
+bool asksForFolder(const QStringList& arguments) {
+    return asksForFolder(arguments, QDir::currentPath(), QDir::homePath(),
+                         QCoreApplication::applicationDirPath());
+}
 
 QString descriptionFilePath() {
     std::error_code failed;
@@ -105,7 +218,10 @@ QString choose(QWidget* owner, const QString& start) {
         return chooser()(owner, start);
     }
     const QStringList missionPlaces = places();
-    const bool fromHome = QDir(start).canonicalPath() == QDir::home().canonicalPath();
+    // From the home folder or the program's own, no mission's folder, the
+    // dialog opens at the first place.
+    const bool fromHome =
+        asksForFolder({}, start, QDir::homePath(), QCoreApplication::applicationDirPath());
     QFileDialog dialog(owner, QString::fromUtf8("Missionsordner wählen"),
                        fromHome && !missionPlaces.isEmpty() ? missionPlaces.front() : start);
     // Qt's own dialog, which lists the places beside the folders on every
@@ -129,6 +245,7 @@ QString choose(QWidget* owner, const QString& start) {
     dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Dateityp:"));
     dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("&Wählen"));
     dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Abbrechen"));
+    namePlaces(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

@@ -36,8 +36,25 @@ QStringList places();
 // libraries listed below the home folder `home`.
 QStringList places(const QString& documents, const QString& home);
 
+// The name of a place as the folder chooser shows it: folder and profile,
+// e.g. "mpmissions (Profil Jäger)"; its tooltip is the full path.
+QString placeName(const QString& place);
+
+// True where the first write has to ask for the mission folder: no folder
+// was given on the command line and the working folder `working` is the home
+// folder `home` (as when started from the desktop's menu), or the program's
+// own folder `program` or one inside it (as when started from its Start
+// menu entry on Windows, or from Explorer), where no mission belongs and a
+// user may not be allowed to write.
+bool asksForFolder(const QStringList& arguments, const QString& working, const QString& home,
+                   const QString& program);
+// The same for this program: the current folder, the user's home folder and
+// the folder of the running program.
+bool asksForFolder(const QStringList& arguments);
+
 // Asks the user for the mission folder with a folder dialog that opens at
-// `start` (at the first of places() when `start` is the home folder) and
+// `start` (at the first of places() when `start` is the home folder or the
+// program's own folder) and
 // lists places() beside the folders, each mission ("name.map") in them one
 // choice. Returns the chosen folder, or an empty text when the user cancels.
 QString choose(QWidget* owner, const QString& start);

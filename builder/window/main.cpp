@@ -12,9 +12,7 @@
 #include "platform/window/ProgramOptions.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
-#include <QToolTip>
 
 int main(int argc, char** argv) {
     const platform::ProgramStart start = platform::readProgramOptions(
@@ -34,8 +32,7 @@ int main(int argc, char** argv) {
     // Two folders, an empty name or a missing folder are told in a window, as
     // the program is mostly started from a menu where no one reads the
     // terminal.
-    if (const int refused = vellmark::missionFolder::useArguments(start.arguments);
-        refused != 0) {
+    if (const int refused = vellmark::missionFolder::useArguments(start.arguments); refused != 0) {
         return refused;
     }
 
@@ -43,17 +40,16 @@ int main(int argc, char** argv) {
     vellmark::SplashScreen splash;
     splash.present();
     QApplication::setWindowIcon(vellmark::programIcon());
-    QToolTip::setFont(platform::sansSerif());
     // Qt's own texts (the folder dialog, the edit fields' context menus) in
     // German.
     platform::installQtTranslation();
     const std::unique_ptr<vellmark::MainWindow> mainWindow = splash.load();
-    // Started from the desktop's menu, the program works in the home folder,
-    // which is no mission's folder.
-    mainWindow->askForFolderBeforeWriting(
-        start.arguments.isEmpty() && QDir::current().canonicalPath() == QDir::home().canonicalPath());
+    // Started from the desktop's menu the program works in the home folder,
+    // started from Explorer in its own folder: neither is a mission's folder.
+    mainWindow->askForFolderBeforeWriting(vellmark::missionFolder::asksForFolder(start.arguments));
     // Once the window shows: a mission's existing description.ext is offered
     // for editing.
-    QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { mainWindow->offerExistingDescription(); });
+    QTimer::singleShot(0, mainWindow.get(),
+                       [&mainWindow] { mainWindow->offerExistingDescription(); });
     return QApplication::exec();
 }

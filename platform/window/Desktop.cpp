@@ -1,22 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Desktop.h"
 
+#include "ProgramOptions.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
+#include <QToolTip>
 #include <QTranslator>
 #include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -247,8 +257,7 @@ bool askYesNo(QWidget* owner, const QString& text, const QString& title) {
     const ShownMessage message{title, caption(text), kMessageQuestion};
     if (questionHandler())
         return questionHandler()(owner, message);
-    QMessageBox box(QMessageBox::Question, message.title, QString(), QMessageBox::NoButton,
-                    owner);
+    QMessageBox box(QMessageBox::Question, message.title, QString(), QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setFont(sansSerif());
     box.setTextFormat(Qt::PlainText);
@@ -321,6 +330,160 @@ DesktopRecorder::~DesktopRecorder() {
     setMessageHandler({});
     setQuestionHandler({});
     setOpenHandler({});
+}
+
+namespace {
+
+// Moves `window` so that its frame lies within the available area of its
+// screen. The frame is taken from the window system where it knows it
+// already; before the window manager has framed a new window (X11) only
+// the inner geometry is known, and the call after the first round of events
+// corrects the rest.
+constexpr int kWineBorder = 4;
+
+void fitOnScreen(QWidget* window) {
+    if (!window->isVisible() || window->isMaximized() || window->isFullScreen() ||
+        window->isMinimized())
+        return;
+    QRect frame = window->frameGeometry();
+    const QMargins margins =
+        window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    if (frame == window->geometry())
+        frame = window->geometry().marginsAdded(margins);
+    // Windows 10 and later show no side and bottom borders (invisible
+    // resize areas, which Qt leaves out of the frame); Wine, which tells the
+    // programs it is Windows 10, draws them, 4 pixels wide by its defaults.
+    if (margins.top() > 0 && margins.left() == 0 && margins.right() == 0 && margins.bottom() == 0 &&
+        runsUnderWine())
+        frame = frame.marginsAdded(QMargins(kWineBorder, 0, kWineBorder, kWineBorder));
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QPoint to = placeWithin(frame, screen->availableGeometry());
+    if (to != frame.topLeft())
+        window->move(window->pos() + (to - frame.topLeft()));
+}
+
+bool placedByQt(const QWidget* window) {
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isToolTip(const QObject* object) {
+    return object->inherits("QTipLabel");
+}
+
+// The colours of a tooltip about to show, made readable: a style may set
+// its own text colour when it polishes the tooltip (the Vista style takes
+// the theme's, light grey under Wine) whatever the background it draws.
+void makeReadable(QWidget* tip) {
+    const QPalette shown = tip->palette();
+    const QPalette system = QToolTip::palette();
+    const QPalette styled = tip->style()->standardPalette();
+    const auto pair = [](const QPalette& palette) {
+        return std::pair{palette.color(QPalette::Inactive, QPalette::ToolTipText),
+                         palette.color(QPalette::Inactive, QPalette::ToolTipBase)};
+    };
+    const auto [text, base] = readableColours({pair(shown), pair(system), pair(styled)});
+    if (std::pair{text, base} == pair(shown))
+        return;
+    QPalette readable = shown;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        readable.setColor(group, QPalette::ToolTipText, text);
+        readable.setColor(group, QPalette::ToolTipBase, base);
+        readable.setColor(group, QPalette::WindowText, text);
+        readable.setColor(group, QPalette::Window, base);
+    }
+    tip->setPalette(readable);
+}
+
+class DesktopWatcher : public QObject {
+  public:
+    using QObject::QObject;
+    bool onScreen = false;
+    bool oneLook = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow())
+            return false;
+        if (oneLook && isToolTip(widget)) {
+            makeReadable(widget);
+        } else if (onScreen && !placedByQt(widget)) {
+            fitOnScreen(widget);
+            QTimer::singleShot(0, widget, [window = QPointer<QWidget>(widget)] {
+                if (window)
+                    fitOnScreen(window);
+            });
+        }
+        return false;
+    }
+};
+
+DesktopWatcher* desktopWatcher() {
+    static QPointer<DesktopWatcher> watcher;
+    if (!watcher) {
+        watcher = new DesktopWatcher(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+    return watcher;
+}
+
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
+}
+
+} // namespace
+
+QPoint placeWithin(const QRect& frame, const QRect& available) {
+    const auto place = [](int at, int size, int from, int room) {
+        return std::max(std::min(at, from + room - size), from);
+    };
+    return {place(frame.x(), frame.width(), available.x(), available.width()),
+            place(frame.y(), frame.height(), available.y(), available.height())};
+}
+
+void keepWindowsOnScreen() {
+    desktopWatcher()->onScreen = true;
+}
+
+void useOneLook() {
+    const QFont font = sansSerif();
+    QApplication::setFont(font, "QMenu");
+    QApplication::setFont(font, "QMenuBar");
+    QToolTip::setFont(font);
+    desktopWatcher()->oneLook = true;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+std::pair<QColor, QColor>
+readableColours(const std::vector<std::pair<QColor, QColor>>& candidates) {
+    for (const auto& [text, base] : candidates)
+        if (text.isValid() && base.isValid() && contrastRatio(text, base) >= kReadableContrast)
+            return {text, base};
+    return {QColor(Qt::black), QColor(0xFF, 0xFF, 0xE1)};
 }
 
 QString arrayName(const char* name, int index) {

@@ -8,11 +8,15 @@
 // Message boxes and "Open" go through replaceable handlers so tests can watch
 // them instead of blocking on a modal box or starting a browser.
 
+#include <QColor>
 #include <QFont>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -110,6 +114,34 @@ class DesktopRecorder {
     // the box would be showing.
     std::function<void(const ShownMessage&)> onMessage;
 };
+
+// Keeps every window that opens (main windows, dialogs, message boxes, the
+// splash) within the available area of the screen it opens on, its frame
+// included: where the system would place it partly off the screen, it is
+// moved up or left (or down or right, where it sticks out above or left).
+// Menus and tooltips are placed by Qt itself. Call once after the
+// QApplication exists; windowSystemStarted() does.
+void keepWindowsOnScreen();
+
+// Where the top left corner of a window's frame `frame` goes so that the
+// frame lies within `available`; a frame larger than the area starts at the
+// area's top left corner, so the title bar stays reachable.
+QPoint placeWithin(const QRect& frame, const QRect& available);
+
+// Menus, context menus and tooltips in the face and size of the windows
+// (sansSerif()), tooltips in readable colours whatever the style sets. Call
+// once after the QApplication exists; windowSystemStarted() does.
+void useOneLook();
+
+// The contrast of two colours as the ratio of their relative luminances
+// (1 for equal colours, 21 for black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// Text and background of a tooltip: the first of `candidates` (text, then
+// background) whose contrast is at least kReadableContrast, else black on
+// Windows' classic light yellow.
+inline constexpr double kReadableContrast = 4.5;
+std::pair<QColor, QColor> readableColours(const std::vector<std::pair<QColor, QColor>>& candidates);
 
 // Object name for a member of a control array: arrayName("Label27", 3) is "Label27(3)".
 QString arrayName(const char* name, int index);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/window/ProgramOptions.h"
 
+#include "platform/window/Desktop.h"
+
 #include <QFile>
 #include <QGuiApplication>
 
@@ -75,8 +77,14 @@ void useStartingConsole() {
 
 bool windowSystemChosenHere = false;
 
+bool runsUnderWineHere() {
+    // Wine's ntdll exports its version; Windows' own does not.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 void chooseWindowSystemHere() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && runsUnderWineHere()) {
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
         windowSystemChosenHere = true;
     }
@@ -97,6 +105,10 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 }
 
 void useStartingConsole() {}
+
+bool runsUnderWineHere() {
+    return false;
+}
 
 void chooseWindowSystemHere() {}
 
@@ -230,6 +242,12 @@ void chooseWindowSystem() {
 
 void windowSystemStarted() {
     forgetWindowSystemChoice();
+    keepWindowsOnScreen();
+    useOneLook();
+}
+
+bool runsUnderWine() {
+    return runsUnderWineHere();
 }
 
 const char* packageVersion() {

@@ -52,18 +52,25 @@ ProgramStart readProgramOptions(int argc, const char* const* argv,
 ProgramStart readProgramOptions(int argc, char** argv, const ProgramDescription& program);
 
 // Chooses how Qt draws, where the user chose nothing (QT_QPA_PLATFORM, or
-// -platform on the command line, which wins): on Windows the Windows platform
-// with text drawn by FreeType, because Windows' own font engines, as Qt uses
-// them, lose one-pixel stems at the controls' 8 points (a capital "I", "!").
-// Nothing elsewhere. Call before the QApplication is constructed;
-// readProgramOptions for main() calls it.
+// -platform on the command line, which wins): under Wine the Windows platform
+// with text drawn by FreeType, because Wine's font engines, as Qt uses them,
+// lose one-pixel stems at the controls' 8 points (a capital "I", "!"). A real
+// Windows keeps Qt's own choice, Windows' engine with Windows' outline faces,
+// as every other program there; the user may still ask for FreeType with
+// QT_QPA_PLATFORM=windows:fontengine=freetype. Nothing elsewhere. Call
+// before the QApplication is constructed; readProgramOptions for main()
+// calls it.
 void chooseWindowSystem();
 
 // Takes the choice of chooseWindowSystem out of the environment again once
 // the QApplication exists and Qt has read it, so a program started from here
 // (the game) inherits the user's environment unchanged. Call right after the
-// QApplication is constructed.
+// QApplication is constructed. Also keeps the windows on the screen and gives
+// menus and tooltips the windows' face (keepWindowsOnScreen, useOneLook).
 void windowSystemStarted();
+
+// True where the program runs under Wine rather than on Windows itself.
+bool runsUnderWine();
 
 // The version of the whole package, set by the build.
 const char* packageVersion();

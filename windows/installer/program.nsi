@@ -3,6 +3,10 @@
 ; rights, into %LOCALAPPDATA%\Programs\<Product>, with a Start menu entry and
 ; an entry in "Apps & Features". The uninstaller removes the program and its
 ; entries; the user's settings (%APPDATA%\Sarnhold) and missions stay.
+; Installing over an earlier version first runs that version's uninstaller,
+; so nothing it installed and this one does not stays behind. While the
+; program runs, nothing is written: with pages the setup asks to close it,
+; silent (/S) it ends with exit code 2.
 ;   makensis -DNAME=sarnhold -DPRODUCT=Sarnhold -DVERSION=1.4 -DSTAGE=<folder of the zip's files>
 ;            -DICON=<.ico> -DOUTFILE=<setup.exe> program.nsi
 ; 64-bit like the programs: a Windows without 32-bit support runs it too.
@@ -30,21 +34,87 @@ VIAddVersionKey /LANG=1031 "CompanyName" "Kelvoran-Gruppe"
 VIAddVersionKey /LANG=1031 "LegalCopyright" "Freie Software unter der GNU GPL, Version 3 oder später"
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\Lizenzen\LIESMICH.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE EnsureNotRunning
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "German"
 
+Var Running ; the folder from which the program runs, empty when it does not
+
+; Sets $Running to $0 where the program in folder $0 runs: Windows lets no
+; one open a running program's file for writing. Opening it changes nothing.
+Function RunsFrom
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\${NAME}.exe"
+    ClearErrors
+    FileOpen $1 "$0\${NAME}.exe" a
+    ${If} ${Errors}
+      StrCpy $Running $0
+    ${Else}
+      FileClose $1
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Before anything is written: is the program running from the chosen folder
+; or from where an earlier version was installed? With pages the user is
+; asked to close it (or to cancel the setup); silent, the setup ends with
+; exit code 2.
+Function EnsureNotRunning
+  retry:
+  StrCpy $Running ""
+  StrCpy $0 $INSTDIR
+  Call RunsFrom
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  Call RunsFrom
+  ${If} $Running == ""
+    Return
+  ${EndIf}
+  ${If} ${Silent}
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} läuft noch ($Running\${NAME}.exe).$\r$\n$\r$\nBitte beenden Sie ${PRODUCT} und wählen Sie „Wiederholen“. „Abbrechen“ beendet die Einrichtung, ohne etwas zu ändern." IDRETRY retry
+  SetErrorLevel 2
+  Quit
+FunctionEnd
+
+Function .onInit
+  ${If} ${Silent}
+    Call EnsureNotRunning
+  ${EndIf}
+FunctionEnd
+
 Section "${PRODUCT}"
   SetShellVarContext current
+  Call EnsureNotRunning
+  ; An earlier version goes first, by its own uninstaller and list: files
+  ; it had and this version has not must not stay. The settings stay.
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\Deinstallieren.exe"
+    DetailPrint "Entferne die frühere Version aus $0"
+    ExecWait '"$0\Deinstallieren.exe" /S _?=$0' $1
+    ${If} $1 != 0
+      DetailPrint "Die frühere Version ließ sich nicht ganz entfernen ($1)."
+    ${EndIf}
+    Delete "$0\Deinstallieren.exe"
+    RMDir "$0"
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\Deinstallieren.exe"
+  ; Started from the Start menu, the program works in the user's Documents,
+  ; never in its own folder.
+  SetOutPath "$DOCUMENTS"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${NAME}.exe" "" "$INSTDIR\${NAME}.exe" 0
+  SetOutPath "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Kelvoran-Gruppe"

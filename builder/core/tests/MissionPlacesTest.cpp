@@ -3,6 +3,8 @@
 // Documents of Proton's user in every Steam library.
 #include "builder/core/MissionPlaces.h"
 
+#include "platform/system/Paths.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,6 +91,52 @@ TEST_F(FakeHome, TheOlderFormOfTheLibraryListCountsSteamsOwnFolder) {
     EXPECT_EQ(protonDocumentsFolders(home),
               (std::vector<fs::path>{ownDocuments, libraryDocuments}));
 }
+
+struct PlaceNameCase {
+    const char* name;
+    const char* place; // below the user's folder, '/' between folders
+    const char* shown; // UTF-8
+};
+
+class PlaceName : public ::testing::TestWithParam<PlaceNameCase> {};
+
+TEST_P(PlaceName, SaysWhichProfileAndFolder) {
+    const PlaceNameCase& c = GetParam();
+    fs::path place = fs::path("Users") / "Jäger" / "Documents";
+    std::string rest = c.place;
+    for (std::size_t slash; (slash = rest.find('/')) != std::string::npos;) {
+        place /= platform::pathFromUtf8(rest.substr(0, slash));
+        rest.erase(0, slash + 1);
+    }
+    place /= platform::pathFromUtf8(rest); // empty after a trailing '/'
+    EXPECT_EQ(missionPlaceName(place), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PlaceName,
+    ::testing::Values(
+        PlaceNameCase{"Missions", "Arma 3/missions", "missions (Standardprofil)"},
+        PlaceNameCase{"MpMissions", "Arma 3/mpmissions", "mpmissions (Standardprofil)"},
+        PlaceNameCase{"Profile", "Arma 3 - Other Profiles/Jäger/mpmissions",
+                      "mpmissions (Profil Jäger)"},
+        // The game escapes blanks and letters beyond ASCII in the folder's name.
+        PlaceNameCase{"EscapedProfile", "Arma 3 - Other Profiles/J%c3%a4ger%20Eins/missions",
+                      "missions (Profil Jäger Eins)"},
+        PlaceNameCase{"LoneEscapeSign", "Arma 3 - Other Profiles/100%/missions",
+                      "missions (Profil 100%)"},
+        PlaceNameCase{"HalfAnEscape", "Arma 3 - Other Profiles/a%4/missions",
+                      "missions (Profil a%4)"},
+        PlaceNameCase{"Proton",
+                      "Spiele/steamapps/compatdata/107410/pfx/drive_c/users/steamuser/"
+                      "Documents/Arma 3/missions",
+                      "missions (Standardprofil, Proton)"},
+        PlaceNameCase{"ProtonProfile",
+                      "Spiele/steamapps/compatdata/107410/pfx/drive_c/users/steamuser/"
+                      "Documents/Arma 3 - Other Profiles/Zweiter/mpmissions",
+                      "mpmissions (Profil Zweiter, Proton)"},
+        PlaceNameCase{"ElsewhereByItsName", "Eigene/Missionen", "Missionen"},
+        PlaceNameCase{"TrailingSeparator", "Arma 3/mpmissions/", "mpmissions (Standardprofil)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace builder

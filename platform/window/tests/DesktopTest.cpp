@@ -3,20 +3,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QMenu>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -174,8 +178,8 @@ TEST(Desktop, ALongTextKeepsTheBoxWithinTheScreen) {
 }
 
 TEST(Desktop, AQuestionOffersJaAndNeinWithNeinPreselected) {
-    const std::vector<std::pair<const char*, bool>> ways = {{"Nein", false}, {"Escape", false},
-                                                            {"Ja", true}};
+    const std::vector<std::pair<const char*, bool>> ways = {
+        {"Nein", false}, {"Escape", false}, {"Ja", true}};
     for (const auto& [way, expected] : ways) {
         SCOPED_TRACE(way);
         QString preselected;
@@ -191,8 +195,9 @@ TEST(Desktop, AQuestionOffersJaAndNeinWithNeinPreselected) {
                 if (button->text() == QString::fromStdString("&" + way))
                     button->click();
         });
-        EXPECT_EQ(platform::askYesNo(nullptr, QStringLiteral("Trotzdem?"), QStringLiteral("Fehler")),
-                  expected);
+        EXPECT_EQ(
+            platform::askYesNo(nullptr, QStringLiteral("Trotzdem?"), QStringLiteral("Fehler")),
+            expected);
         EXPECT_EQ(preselected, QStringLiteral("&Nein"));
     }
     platform::DesktopRecorder recorder;
@@ -303,3 +308,180 @@ TEST(Desktop, QtsOwnTextsSpeakGerman) {
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'),
               QStringLiteral("Abbrechen"));
 }
+
+namespace {
+
+struct PlaceCase {
+    const char* name;
+    QRect frame;
+    QRect available;
+    QPoint expected;
+};
+
+class OnScreenPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(OnScreenPlace, TheFrameEndsUpWithinTheAvailableArea) {
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(platform::placeWithin(c.frame, c.available), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, OnScreenPlace,
+    ::testing::Values(
+        // vellmark's 841 x 700 window with a Vista frame, placed at y = 121
+        // on a 1366 x 768 desktop: 53 px and the frame below the screen.
+        PlaceCase{"BelowTheBottom", QRect(262, 121, 849, 731), QRect(0, 0, 1366, 768),
+                  QPoint(262, 37)},
+        PlaceCase{"AlreadyInside", QRect(10, 20, 300, 200), QRect(0, 0, 1366, 768), QPoint(10, 20)},
+        PlaceCase{"RightOfTheEdge", QRect(1200, 100, 300, 200), QRect(0, 0, 1366, 768),
+                  QPoint(1066, 100)},
+        PlaceCase{"AboveAndLeft", QRect(-40, -10, 300, 200), QRect(0, 0, 1366, 768), QPoint(0, 0)},
+        // A taskbar at the bottom and a second screen to the right.
+        PlaceCase{"AboveTheTaskbar", QRect(1500, 600, 400, 300), QRect(1366, 0, 1920, 1040),
+                  QPoint(1500, 600)},
+        PlaceCase{"IntoTheTaskbar", QRect(1500, 900, 400, 300), QRect(1366, 0, 1920, 1040),
+                  QPoint(1500, 740)},
+        PlaceCase{"TallerThanTheScreen", QRect(100, 50, 500, 900), QRect(0, 0, 1366, 768),
+                  QPoint(100, 0)},
+        PlaceCase{"WiderAndTallerThanTheScreen", QRect(30, 30, 1400, 800), QRect(0, 0, 1366, 768),
+                  QPoint(0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Windows of every kind placed partly off the screen open within it.
+TEST(OnScreen, WindowsDialogsAndMessageBoxesOpenWithinTheScreen) {
+    platform::keepWindowsOnScreen();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.resize(420, 300);
+    QDialog dialog;
+    dialog.resize(300, 200);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"), QStringLiteral("Text"));
+    const std::vector<std::pair<const char*, QWidget*>> windows = {
+        {"window", &window}, {"dialog", &dialog}, {"message box", &box}};
+    for (const auto& [name, shown] : windows) {
+        SCOPED_TRACE(name);
+        shown->move(available.right() - 100, available.bottom() - 50);
+        shown->show();
+        QApplication::processEvents();
+        QTest::qWait(50); // the window manager's frame, where there is one
+        QApplication::processEvents();
+        const QRect frame = shown->frameGeometry();
+        EXPECT_TRUE(available.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+            << " in " << available.width() << "x" << available.height();
+        // Moved no further than needed: its right and bottom edges at the
+        // area's (a message box settles its size as it shows, a few pixels).
+        EXPECT_NEAR(frame.right(), available.right(), 8);
+        EXPECT_NEAR(frame.bottom(), available.bottom(), 8);
+        shown->hide();
+    }
+}
+
+struct ColourCase {
+    const char* name;
+    std::vector<std::pair<QColor, QColor>> candidates;
+    QColor text, base;
+};
+
+class ReadableColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ReadableColours, TheFirstReadablePairIsTaken) {
+    const ColourCase& c = GetParam();
+    const auto [text, base] = platform::readableColours(c.candidates);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(base, c.base);
+}
+
+const QColor kGrey(0xAE, 0xAE, 0xAE);
+const QColor kWhite(Qt::white);
+const QColor kBlack(Qt::black);
+const QColor kInfoYellow(0xFF, 0xFF, 0xE1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Tooltips, ReadableColours,
+    ::testing::Values(
+        ColourCase{"GreyOnWhiteGivesWayToTheSystems",
+                   {{kGrey, kWhite}, {kBlack, kInfoYellow}},
+                   kBlack,
+                   kInfoYellow},
+        ColourCase{
+            "BlackOnYellowStays", {{kBlack, kInfoYellow}, {kWhite, kBlack}}, kBlack, kInfoYellow},
+        ColourCase{"WhiteOnDarkStays",
+                   {{kWhite, QColor(0x30, 0x30, 0x30)}},
+                   kWhite,
+                   QColor(0x30, 0x30, 0x30)},
+        // Vista's dark grey tooltip text on white is readable (7.4 : 1).
+        ColourCase{"VistaGreyStays",
+                   {{QColor(0x57, 0x57, 0x57), kWhite}},
+                   QColor(0x57, 0x57, 0x57),
+                   kWhite},
+        ColourCase{"NoneReadable", {{kGrey, kWhite}, {kWhite, kInfoYellow}}, kBlack, kInfoYellow}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OneLook, ContrastIsTheRatioOfLuminances) {
+    EXPECT_NEAR(platform::contrastRatio(kBlack, kWhite), 21.0, 1e-9);
+    EXPECT_NEAR(platform::contrastRatio(kWhite, kBlack), 21.0, 1e-9);
+    EXPECT_NEAR(platform::contrastRatio(kGrey, kWhite), 2.22, 0.01);
+    EXPECT_NEAR(platform::contrastRatio(kGrey, kGrey), 1.0, 1e-9);
+}
+
+// Polishes tooltips as the Vista style does: the theme's text colour, here
+// the light grey Wine's theme gives, set on the tooltip itself.
+class ThemedTooltipStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (widget->inherits("QTipLabel")) {
+            QPalette palette;
+            palette.setColor(QPalette::All, QPalette::ToolTipText, kGrey);
+            palette.setColor(QPalette::All, QPalette::ToolTipBase, kWhite);
+            widget->setPalette(palette);
+        }
+    }
+    using QProxyStyle::polish;
+};
+
+TEST(OneLook, MenusContextMenusAndTooltipsTakeTheWindowsFaceAndTooltipsAreReadable) {
+    QStyle* const before = QApplication::style();
+    const QString styleName = before->name();
+    QApplication::setStyle(new ThemedTooltipStyle(QStyleFactory::create(styleName)));
+    platform::useOneLook();
+    const QFont face = platform::sansSerif();
+
+    QWidget window;
+    window.setFont(face);
+    QLineEdit edit(&window);
+    window.show();
+    const std::unique_ptr<QMenu> context(edit.createStandardContextMenu());
+    QMenu menu(QStringLiteral("&Programm"));
+    // The face comes with the style's polish, as a menu opens.
+    context->ensurePolished();
+    menu.ensurePolished();
+    for (const auto& [name, font] : std::vector<std::pair<const char*, QFont>>{
+             {"context menu", context->font()}, {"menu", menu.font()}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(QFontInfo(font).family(), QFontInfo(face).family());
+        EXPECT_EQ(font.pixelSize(), face.pixelSize());
+    }
+
+    // Looked at while it shows: the offscreen platform hides it again with
+    // the next events.
+    QToolTip::showText(window.mapToGlobal(QPoint(5, 5)), QStringLiteral("Ein Tipp"), &window);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(QFontInfo(tip->font()).family(), QFontInfo(face).family());
+    EXPECT_EQ(tip->font().pixelSize(), face.pixelSize());
+    const QColor text = tip->palette().color(QPalette::Inactive, QPalette::ToolTipText);
+    const QColor base = tip->palette().color(QPalette::Inactive, QPalette::ToolTipBase);
+    EXPECT_NE(text, kGrey);
+    EXPECT_GE(platform::contrastRatio(text, base), platform::kReadableContrast)
+        << text.name().toStdString() << " on " << base.name().toStdString();
+    QToolTip::hideText();
+    QApplication::setStyle(QStyleFactory::create(styleName));
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/window/ProgramOptions.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -148,6 +150,39 @@ TEST(ProgramOptionsArguments, AreAllHandedOnWhenTheProgramCountsThem) {
     // is still seen as given.
     EXPECT_EQ(run(kWithFolder, {"a", "b"}).start.exitCode.value_or(-1), 2);
     EXPECT_EQ(run(kWithFolder, {""}).start.arguments, QStringList{QString()});
+}
+
+// FreeType draws only where the program runs under Wine and the user chose no
+// platform; a real Windows and every other system keep Qt's own choice, and
+// the program's choice leaves the environment once Qt has read it.
+TEST(WindowSystem, FreeTypeOnlyUnderWineWhereTheUserChoseNothing) {
+    // Wine shows the Unix root folder as drive Z:, a Windows has no /etc there.
+#ifdef _WIN32
+    const bool wine = QFileInfo::exists(QStringLiteral("Z:/etc/passwd"));
+#else
+    const bool wine = false;
+#endif
+    EXPECT_EQ(platform::runsUnderWine(), wine);
+    const QByteArray before = qgetenv("QT_QPA_PLATFORM");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    qunsetenv("QT_QPA_PLATFORM");
+    platform::chooseWindowSystem();
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"),
+              wine ? QByteArray("windows:fontengine=freetype") : QByteArray());
+    platform::windowSystemStarted();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+    // The user's own choice is kept as it is, under Wine too.
+    for (const char* chosen : {"windows", "windows:fontengine=freetype", "offscreen"}) {
+        SCOPED_TRACE(chosen);
+        qputenv("QT_QPA_PLATFORM", chosen);
+        platform::chooseWindowSystem();
+        platform::windowSystemStarted();
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(chosen));
+    }
+    if (wasSet)
+        qputenv("QT_QPA_PLATFORM", before);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
 }
 
 } // namespace
