@@ -153,7 +153,8 @@ TEST(ReadWholeFile, AFileAboveItsLimitIsRefusedUnread) {
     TempFolder folder;
     writeBytes(folder / "file", std::string(1000, 'x'));
 
-    EXPECT_EQ(readWholeFile(folder / "file", 1000).bytes.size(), 1000u) << "the limit itself is allowed";
+    EXPECT_EQ(readWholeFile(folder / "file", 1000).bytes.size(), 1000u)
+        << "the limit itself is allowed";
     const FileContent refused = readWholeFile(folder / "file", 999);
     EXPECT_EQ(refused.state, FileState::Unreadable);
     EXPECT_EQ(refused.error.kind, ErrorKind::FileTooLarge);
@@ -351,8 +352,8 @@ TEST_F(ReplaceSet, TheNewFileKeepsTheOldFilesPermissions) {
     ASSERT_EQ(::stat(target(0).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 #else
-    ASSERT_TRUE(::SetFileAttributesW(target(0).c_str(),
-                                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(
+        ::SetFileAttributesW(target(0).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     ASSERT_TRUE(replaceFiles(set()).ok());
     const DWORD kept = ::GetFileAttributesW(target(0).c_str());
     EXPECT_EQ(kept & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
@@ -423,8 +424,8 @@ TEST_P(ReplaceSetDying, TheNextRunFindsTheOldOrTheNewSetWhole) {
     // Three files written, the record, three renames, the folders flushed.
     EXPECT_EQ(step, 9u);
     // Before the record the old set stays, from the record on the new one comes.
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"alt", "alt", "alt", "neu", "neu", "neu", "neu",
-                                                  "neu"}));
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{"alt", "alt", "alt", "neu", "neu", "neu", "neu", "neu"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -485,12 +486,12 @@ TEST_F(ReplaceSet, ANewFileThatNeverReachedTheDriveWholeDropsTheSet) {
          {std::string("neu"), std::string(longer.size(), '\0'), oneByteOff}) {
         SCOPED_TRACE(damage);
         // Step 4 is the record on the drive, before the first rename.
-        ASSERT_TRUE(testing::dieAtStep(4, testing::Death::Abandon,
-                                       [&] { (void)replaceFiles(files); }));
+        ASSERT_TRUE(
+            testing::dieAtStep(4, testing::Death::Abandon, [&] { (void)replaceFiles(files); }));
         std::vector<fs::path> newFiles;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (utf8FromPath(entry.path().filename()).starts_with(replaceTemporaryPrefix) &&
-                entry.path().filename() != fs::path(std::string(replaceRecordName)))
+                !utf8FromPath(entry.path().filename()).starts_with(replaceRecordName))
                 newFiles.push_back(entry.path());
         ASSERT_EQ(newFiles.size(), 3u);
         for (const fs::path& file : newFiles)
