@@ -98,7 +98,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
             return;
         }
         std::this_thread::sleep_for(pause);
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(1));
     }
 }
 
