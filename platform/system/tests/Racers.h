@@ -50,7 +50,9 @@ class Racer {
     }
     Racer(const Racer&) = delete;
     Racer& operator=(const Racer&) = delete;
+    // A racer still running when a test gives up is ended, not waited for.
     ~Racer() {
+        kill();
         finish();
         if (m_answers)
             std::fclose(m_answers);
