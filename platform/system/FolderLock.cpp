@@ -73,7 +73,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
                 }
                 if (step == detail::LockStep::Done) {
                     if (detail::isLockFileAt(handle, file)) {
-                        detail::writeLockHolder(handle, detail::lockHolderName());
+                        detail::markLockHolder(handle);
                         heldLocks()[m_key] = {handle, 1, std::this_thread::get_id()};
                         m_state = LockState::Held;
                         return;

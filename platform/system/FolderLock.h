@@ -7,9 +7,11 @@
 // an advisory lock on the file ".~replace-lock" in that folder (flock on
 // POSIX systems, LockFileEx on Windows). The system releases it when its
 // holder ends, however it ends, so a killed program never blocks the next
-// one. Whoever holds the lock writes its program and process number into the
-// file, so that one who waits in vain can name it, and removes the file when
-// it lets go: the folder keeps no trace of it, unless a holder was killed.
+// one. Whoever holds the lock marks the file with its process (POSIX: as the
+// file's length, which costs no block on the drive; Windows: its program and
+// process number as the content), so that one who waits in vain can name it,
+// and removes the file when it lets go: the folder keeps no trace of it,
+// unless a holder was killed.
 //
 // Within one process the lock is held per thread: the thread that holds it
 // may take it again (an inner call of an outer one that holds it already),

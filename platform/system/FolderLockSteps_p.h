@@ -33,13 +33,11 @@ void removeLockFile(const std::filesystem::path& file) noexcept;
 // Releases the lock, if taken, and closes the file.
 void closeLockFile(std::intptr_t handle) noexcept;
 
-// Puts `text` as the whole readable content of the lock file (best effort).
-void writeLockHolder(std::intptr_t handle, std::string_view text) noexcept;
+// Marks the locked file with this process (best effort), so that one who
+// waits in vain can name it.
+void markLockHolder(std::intptr_t handle) noexcept;
 
-// The content a holder put there (at most a short line).
+// Who marked the file: "sarnhold, Prozess 1234", or empty.
 std::string readLockHolder(std::intptr_t handle);
-
-// This program and process as the holder names itself: "sarnhold, Prozess 1234".
-std::string lockHolderName();
 
 } // namespace platform::detail

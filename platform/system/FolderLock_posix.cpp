@@ -59,29 +59,28 @@ void detail::closeLockFile(std::intptr_t handle) noexcept {
     ::close(static_cast<int>(handle));
 }
 
-void detail::writeLockHolder(std::intptr_t handle, std::string_view text) noexcept {
-    const int fd = static_cast<int>(handle);
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) < 0)
-        return; // the name is a courtesy to one who waits
+// The holder's process number is the lock file's length: a length alone
+// makes no block to write, so the flushes of a save carry nothing more.
+void detail::markLockHolder(std::intptr_t handle) noexcept {
+    if (::ftruncate(static_cast<int>(handle), static_cast<off_t>(::getpid())) != 0)
+        return; // a waiter then names no program
 }
 
 std::string detail::readLockHolder(std::intptr_t handle) {
-    char buffer[200];
-    const ssize_t got = ::pread(static_cast<int>(handle), buffer, sizeof buffer, 0);
-    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
-}
-
-std::string detail::lockHolderName() {
+    struct stat info {};
+    if (::fstat(static_cast<int>(handle), &info) != 0 || info.st_size <= 0)
+        return {};
+    const std::string pid = std::to_string(info.st_size);
     std::string name;
 #ifdef __linux__
     char exe[PATH_MAX];
-    const ssize_t got = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const ssize_t got = ::readlink(("/proc/" + pid + "/exe").c_str(), exe, sizeof exe - 1);
     if (got > 0)
         name = std::filesystem::path(std::string(exe, static_cast<std::size_t>(got)))
                    .filename()
                    .string();
 #endif
-    return (name.empty() ? std::string() : name + ", ") + "Prozess " + std::to_string(::getpid());
+    return (name.empty() ? std::string() : name + ", ") + "Prozess " + pid;
 }
 
 } // namespace platform

@@ -89,7 +89,29 @@ void detail::closeLockFile(std::intptr_t handle) noexcept {
     ::CloseHandle(handleOf(handle));
 }
 
-void detail::writeLockHolder(std::intptr_t handle, std::string_view text) noexcept {
+namespace {
+
+// This program and process as the holder names itself: "sarnhold, Prozess 1234".
+std::string holderName() {
+    wchar_t module[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::string name;
+    if (length > 0 && length < MAX_PATH)
+        name = utf8FromPath(std::filesystem::path(std::wstring(module, length)).stem());
+    return (name.empty() ? std::string() : name + ", ") + "Prozess " +
+           std::to_string(::GetCurrentProcessId());
+}
+
+} // namespace
+
+// The holder's name is the lock file's content.
+void detail::markLockHolder(std::intptr_t handle) noexcept {
+    std::string text;
+    try {
+        text = holderName();
+    } catch (...) {
+        return;
+    }
     const HANDLE file = handleOf(handle);
     if (::SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
         return;
@@ -106,16 +128,6 @@ std::string detail::readLockHolder(std::intptr_t handle) {
         !::ReadFile(file, buffer, sizeof buffer, &got, nullptr))
         return {};
     return std::string(buffer, got);
-}
-
-std::string detail::lockHolderName() {
-    wchar_t module[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::string name;
-    if (length > 0 && length < MAX_PATH)
-        name = utf8FromPath(std::filesystem::path(std::wstring(module, length)).stem());
-    return (name.empty() ? std::string() : name + ", ") + "Prozess " +
-           std::to_string(::GetCurrentProcessId());
 }
 
 } // namespace platform
