@@ -236,6 +236,14 @@ Status writeWhole(const std::filesystem::path& folder, std::string_view bytes) {
     const platform::ReplaceResult replaced = platform::replaceFile(shownFolder / kFileName, bytes);
     if (replaced.ok())
         return {};
+    if (replaced.problem == platform::ReplaceProblem::FlushFailed)
+        return Error{germanQuoted(kFileName) + " ist in " +
+                     germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
+                     " neu geschrieben, doch das System konnte nicht bestätigen, dass sie den "
+                     "Datenträger erreicht hat: " +
+                     platform::germanReason(replaced) +
+                     ".\r\nBei einem Stromausfall vor dem nächsten Schreiben könnte die "
+                     "bisherige Datei zurückkehren."};
     return Error{germanQuoted(kFileName) + " konnte nicht in " +
                  germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
                  " geschrieben werden: " + platform::germanReason(replaced) +

@@ -5,6 +5,7 @@
 
 #include "platform/system/FileRead.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/FolderLock.h"
 #include "platform/system/Lines.h"
 #include "platform/system/Paths.h"
 #include "platform/system/UserFolders.h"
@@ -39,9 +40,9 @@ bool appendLine(std::string& out, std::string_view utf8, bool keepCr = false) {
             continue;
         }
         const std::optional<char32_t> cp = platform::decodeUtf8(utf8, pos);
-        const std::optional<unsigned char> byte =
-            cp && *cp != '\n' && (keepCr || *cp != '\r') ? platform::windows1252Byte(*cp)
-                                                          : std::nullopt;
+        const std::optional<unsigned char> byte = cp && *cp != '\n' && (keepCr || *cp != '\r')
+                                                      ? platform::windows1252Byte(*cp)
+                                                      : std::nullopt;
         if (!byte)
             return false;
         out += static_cast<char>(*byte);
@@ -111,11 +112,22 @@ Status ensureFolder(const std::filesystem::path& folder) {
     return {};
 }
 
-// Replaces every file of `files` whole, or none of them.
+// Replaces every file of `files` whole, or none of them. The message says
+// which files are on disk afterwards.
 Status replaceAll(std::span<const platform::FileReplacement> files) {
     const platform::ReplaceResult replaced = platform::replaceFiles(files);
     if (replaced.ok())
         return {};
+    if (replaced.problem == platform::ReplaceProblem::FlushFailed)
+        return {std::string(files.size() > 1 ? "Alle Dateien sind neu geschrieben, doch das "
+                                               "System konnte nicht bestätigen, dass sie"
+                                             : "Die Datei ist neu geschrieben, doch das System "
+                                               "konnte nicht bestätigen, dass sie") +
+                (files.size() > 1 ? " den Datenträger erreicht haben: "
+                                  : " den Datenträger erreicht hat: ") +
+                platform::germanReason(replaced) +
+                ".\r\nBei einem Stromausfall vor dem nächsten Speichern könnte der alte Stand "
+                "zurückkehren."};
     std::string message = "Die Datei " + quotedPath(replaced.target) +
                           " konnte nicht geschrieben werden: " + platform::germanReason(replaced) +
                           ".";
@@ -188,8 +200,8 @@ std::filesystem::path chooseSettingsFolder(const std::optional<std::filesystem::
                                            const std::filesystem::path& own) {
     if (!legacy)
         return own;
-    for (std::string_view name : {parametersFileName, parameterMarksFileName, modFoldersFileName,
-                                  modFolderMarksFileName}) {
+    for (std::string_view name :
+         {parametersFileName, parameterMarksFileName, modFoldersFileName, modFolderMarksFileName}) {
         const std::filesystem::path file = *legacy / platform::pathFromUtf8(name);
         if (platform::probeFile(file).state != platform::FileState::Read ||
             !platform::checkReplaceable(file).ok())
@@ -319,8 +331,17 @@ Result<LauncherSettings> loadSettings(const std::filesystem::path& folder) {
         return true;
     };
     try {
-        // A save that a crash or a power cut cut short is finished first, so
-        // the lists come with their own marks.
+        // The folder's lock keeps another program's save out while the four
+        // files are read, so they come from one set. A save that a crash or
+        // a power cut cut short is finished first, so the lists come with
+        // their own marks.
+        const platform::FolderLock lock(folder);
+        if (lock.busy()) {
+            result.error =
+                "Die Einstellungen im Ordner " + quotedPath(folder) +
+                " konnten nicht geladen werden: " + platform::germanBusyReason(lock.holder()) + ".";
+            return result;
+        }
         if (const platform::SystemError error = platform::finishReplacements(folder);
             error.failed()) {
             result.error = "Eine unterbrochene Speicherung im Ordner " + quotedPath(folder) +
@@ -383,11 +404,18 @@ Status saveSettings(const std::filesystem::path& folder, const LauncherSettings&
             return built;
         if (Status folderMade = ensureFolder(folder); !folderMade.ok())
             return folderMade;
+        // From here to the last rename no other program writes in the folder,
+        // so what is compared below is what gets replaced.
+        const platform::FolderLock lock(folder);
+        if (lock.busy())
+            return {"Die Einstellungen konnten nicht im Ordner " + quotedPath(folder) +
+                    " gespeichert werden: " + platform::germanBusyReason(lock.holder()) +
+                    ".\r\nKeine der Dateien wurde geändert."};
         if (const platform::SystemError error = platform::finishReplacements(folder);
             error.failed())
             return {"Eine unterbrochene Speicherung im Ordner " + quotedPath(folder) +
                     " konnte nicht abgeschlossen werden: " + platform::germanReason(error) +
-                    ". Keine der Dateien wurde geändert."};
+                    ". Ihre Änderungen wurden nicht gespeichert."};
         const platform::FileReplacement files[] = {
             {folder / modFoldersFileName, modTexts},
             {folder / modFolderMarksFileName, modMarks},

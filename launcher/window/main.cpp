@@ -5,6 +5,7 @@
 
 #include "launcher/core/LauncherSettings.h"
 #include "platform/window/Desktop.h"
+#include "platform/window/LaterStarts.h"
 #include "platform/window/ProgramOptions.h"
 
 #include <QApplication>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     if (start.exitCode) {
         return *start.exitCode;
     }
+    // One sarnhold per user: a second start shows the running window and ends.
+    platform::SingleInstance instance("de.kelvoran_gruppe.sarnhold");
+    if (instance.role() == platform::SingleInstance::Role::Second)
+        return 0;
     QApplication app(argc, argv);
     platform::windowSystemStarted();
     QApplication::setWindowIcon(sarnhold::programIcon());
@@ -25,6 +30,7 @@ int main(int argc, char** argv) {
     platform::installQtTranslation();
     sarnhold::MainWindow window(launcher::defaultSettingsFolder());
     window.show();
+    platform::showOnLaterStarts(instance, &window);
     // Lists of an earlier version left where they cannot be used: said once.
     if (const std::optional<std::string> notice = launcher::earlierSettingsNotice())
         platform::messageBox(&window, QString::fromStdString(*notice), QStringLiteral("Hinweis"),

@@ -4,6 +4,7 @@
 #include "platform/system/FileReplaceSteps_p.h"
 
 #include "platform/system/FileRead.h"
+#include "platform/system/FolderLock.h"
 #include "platform/system/Paths.h"
 
 #include <algorithm>
@@ -131,7 +132,8 @@ std::optional<std::vector<RecordEntry>> parseRecord(std::string_view in) {
 
 bool isThere(const std::filesystem::path& file) {
     std::error_code ec;
-    return std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found &&
+    return std::filesystem::symlink_status(file, ec).type() !=
+               std::filesystem::file_type::not_found &&
            !ec;
 }
 
@@ -179,9 +181,8 @@ SystemError finishRecord(const std::filesystem::path& record, std::string_view b
     return detail::removeFile(record);
 }
 
-bool isTemporaryName(const std::filesystem::path& name) {
-    const std::string utf8 = utf8FromPath(name);
-    return utf8.starts_with(replaceTemporaryPrefix) && utf8 != replaceRecordName;
+bool isRecordName(const std::string& utf8) {
+    return utf8 == replaceRecordName || utf8.starts_with(replaceRecordPrefix);
 }
 
 bool stopsHere(unsigned& step) {
@@ -210,15 +211,30 @@ std::optional<std::filesystem::path> danglingLinkTarget(const std::filesystem::p
     if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)) || ec)
         return std::nullopt;
     const std::filesystem::path target = replacedFile(file);
-    if (std::filesystem::symlink_status(target, ec).type() !=
-        std::filesystem::file_type::not_found)
+    if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found)
         return std::nullopt;
     return target;
 }
 
-SystemError finishReplacements(const std::filesystem::path& folder) {
-    try {
-        const std::filesystem::path record = folder / replaceRecordName;
+namespace {
+
+// Recovery in `folder`, whose lock the caller holds (or which has none): no
+// live replacement is under way there, so every record and new file found is
+// a dead one's. Records are taken in the order of their names; a record that
+// cannot be carried through stops it, and the new files stay with it.
+SystemError finishUnderLock(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> records, temporaries;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = utf8FromPath(it->path().filename());
+        std::error_code typeError;
+        if (!name.starts_with(replaceTemporaryPrefix) || !it->is_regular_file(typeError))
+            continue;
+        (isRecordName(name) ? records : temporaries).push_back(it->path());
+    }
+    std::sort(records.begin(), records.end());
+    for (const std::filesystem::path& record : records) {
         const FileContent content = readWholeFile(record, std::uintmax_t{1} << 24);
         if (content.state == FileState::Read) {
             if (const SystemError error = finishRecord(record, content.bytes); error.failed())
@@ -226,14 +242,24 @@ SystemError finishReplacements(const std::filesystem::path& folder) {
         } else if (content.state == FileState::Unreadable) {
             return content.error;
         }
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            std::error_code typeError;
-            if (isTemporaryName(it->path().filename()) && it->is_regular_file(typeError))
-                detail::removeFile(it->path());
-        }
-        return {};
+    }
+    for (const std::filesystem::path& file : temporaries)
+        detail::removeFile(file);
+    return {};
+}
+
+SystemError busyError() {
+    return {ErrorKind::Busy, 0};
+}
+
+} // namespace
+
+SystemError finishReplacements(const std::filesystem::path& folder) {
+    try {
+        const FolderLock lock(folder);
+        if (lock.busy())
+            return busyError();
+        return finishUnderLock(folder);
     } catch (const std::bad_alloc&) {
         return systemError(std::make_error_code(std::errc::not_enough_memory));
     }
@@ -247,15 +273,34 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
         for (const FileReplacement& file : files)
             targets.push_back(replacedFile(file.target));
 
+        // Every folder written in is locked until the end, in one order for
+        // all, so two writers never wait for each other crosswise.
+        const std::filesystem::path recordFolder = folderOf(files[0].target);
+        std::vector<std::filesystem::path> folders{recordFolder};
+        for (const std::filesystem::path& target : targets)
+            folders.push_back(folderOf(target));
+        std::sort(folders.begin(), folders.end());
+        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        std::vector<FolderLock> locks;
+        locks.reserve(folders.size());
+        for (const std::filesystem::path& folder : folders) {
+            locks.emplace_back(folder);
+            if (locks.back().busy()) {
+                ReplaceResult busy =
+                    failedReplace(ReplaceProblem::FolderBusy, 0, files[0].target, busyError());
+                busy.holder = locks.back().holder();
+                return busy;
+            }
+        }
+
         // What a dead process left unfinished here is finished first, so a
         // half-replaced set is never taken as the old state.
-        const std::filesystem::path recordFolder = folderOf(files[0].target);
-        if (const SystemError error = finishReplacements(recordFolder); error.failed())
+        if (const SystemError error = finishUnderLock(recordFolder); error.failed())
             return failedReplace(ReplaceProblem::CheckFailed, 0, recordFolder / replaceRecordName,
                                  error);
-        for (const std::filesystem::path& target : targets)
-            if (folderOf(target) != recordFolder)
-                (void)finishReplacements(folderOf(target));
+        for (const std::filesystem::path& folder : folders)
+            if (folder != recordFolder)
+                (void)finishUnderLock(folder);
 
         std::vector<detail::KeptProperties> kept(files.size());
         for (std::size_t i = 0; i < files.size(); ++i)
@@ -283,8 +328,8 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
         // of them and their names are there, the set is committed: from then
         // on it ends replaced whole, by this process or by the next one that
         // finds the record, which checks every new file against it first.
-        const std::filesystem::path recordFile = recordFolder / replaceRecordName;
         const bool recorded = files.size() > 1;
+        std::filesystem::path recordFile = recordFolder / replaceRecordName;
         std::vector<std::filesystem::path> written;
         if (recorded) {
             std::vector<RecordEntry> entries;
@@ -292,9 +337,11 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
                 entries.push_back({std::filesystem::absolute(pending[i].temporary()),
                                    std::filesystem::absolute(targets[i]), files[i].bytes.size(),
                                    wordChecksum(files[i].bytes)});
-            if (const SystemError error = record.writeAt(recordFile, recordBytes(entries));
+            if (const SystemError error = record.write(recordFile, recordBytes(entries),
+                                                       std::nullopt, replaceRecordPrefix);
                 error.failed())
                 return failedReplace(ReplaceProblem::WriteFailed, 0, recordFile, error);
+            recordFile = record.temporary();
             written.push_back(recordFile);
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -314,21 +361,29 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
 
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (const SystemError error = pending[i].rename(targets[i]); error.failed()) {
-                // The record stays: the next replacement or load completes the set.
-                if (i > 0) {
-                    for (detail::PendingFile& file : pending)
-                        file.abandon();
-                    record.abandon();
-                }
+                if (i == 0) // nothing renamed: the new files and the record go
+                    return failedReplace(ReplaceProblem::RenameFailed, i, targets[i], error);
+                // The record stays and is carried through once more at once;
+                // what still fails is completed by the next replacement or
+                // load here.
+                for (detail::PendingFile& file : pending)
+                    file.abandon();
+                record.abandon();
+                if (!finishUnderLock(recordFolder).failed())
+                    return {};
                 return failedReplace(ReplaceProblem::RenameFailed, i, targets[i], error);
             }
             if (stopsHere(step))
                 return died();
         }
-        // Only now are the new names sure to outlive a power cut.
-        if (const SystemError error = flushFolders(targets); error.failed())
-            return failedReplace(ReplaceProblem::RenameFailed, files.size() - 1,
-                                 targets.back(), error);
+        // Only now are the new names sure to outlive a power cut. Where that
+        // cannot be confirmed the record stays, so the next recovery here
+        // flushes them once more.
+        if (const SystemError error = flushFolders(targets); error.failed()) {
+            record.abandon();
+            return failedReplace(ReplaceProblem::FlushFailed, files.size() - 1, targets.back(),
+                                 error);
+        }
         if (stopsHere(step))
             return died();
         return {}; // the record is removed with `record`
@@ -336,7 +391,8 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
         return {ReplaceProblem::WriteFailed,
                 0,
                 {},
-                systemError(std::make_error_code(std::errc::not_enough_memory))};
+                systemError(std::make_error_code(std::errc::not_enough_memory)),
+                {}};
     }
 }
 
@@ -366,9 +422,12 @@ std::string germanReason(const ReplaceResult& result) {
         return "Zugriff verweigert (keine Schreibberechtigung im Ordner)";
     case ReplaceProblem::FolderMissing:
         return "Der Ordner existiert nicht (mehr)";
+    case ReplaceProblem::FolderBusy:
+        return germanBusyReason(result.holder);
     case ReplaceProblem::CheckFailed:
     case ReplaceProblem::WriteFailed:
     case ReplaceProblem::RenameFailed:
+    case ReplaceProblem::FlushFailed:
         break;
     }
     return germanReason(result.error);

@@ -20,10 +20,20 @@
 // before they all reached the drive; no rename has happened then) drops it
 // with them. A single file needs no record: one rename is whole by itself.
 //
-// The names used beside the targets start with ".~replace.": the record is
-// ".~replace.record", the new files ".~replace.<process>.<number>". Files of
-// that pattern that no record names are left over from a process that died
-// while writing, and are removed.
+// Every replacement, and every recovery of one, holds the lock of each
+// folder it writes in (see FolderLock.h) from its first check to its end, so
+// no other program writes there meanwhile, and a reader that takes the lock
+// never sees a set between two renames. A holder that does not let go within
+// a few seconds makes the replacement fail with FolderBusy, nothing written.
+//
+// The names used beside the targets start with ".~replace.": records are
+// ".~replace.record.<process>.<number>", new files
+// ".~replace.<process>.<number>", each replacement's own. Recovery runs only
+// under the lock, when no live replacement is under way in the folder: every
+// file of that pattern it finds then is left over from a process that died
+// (or from a replacement of this one that failed), and a record of the name
+// ".~replace.record", left by an earlier version, is carried through as well.
+// New files that no record carries through are removed.
 //
 // A target that is a symbolic link is written through it: the link stays, and
 // the file it leads to is replaced in that file's own folder.
@@ -55,6 +65,9 @@ enum class ReplaceProblem {
     CheckFailed,       // check: the target or its folder could not be examined
     WriteFailed,       // writing or flushing the new content failed
     RenameFailed,      // a complete new file could not take the target's name
+    FlushFailed,       // every new file took its name, but the system could not
+                       // confirm that the new names reached the drive
+    FolderBusy,        // another program held the folder's lock too long; nothing written
 };
 
 struct ReplaceResult {
@@ -62,6 +75,7 @@ struct ReplaceResult {
     std::size_t index = 0;        // which file of the set failed
     std::filesystem::path target; // that file's target
     SystemError error;            // the system's failure behind it, where there is one
+    std::string holder;           // FolderBusy: who held the lock, as it named itself
 
     bool ok() const noexcept { return problem == ReplaceProblem::None; }
 };
@@ -71,21 +85,26 @@ struct ReplaceResult {
 // Only a failure of the rename step can leave the set partly replaced: the
 // files before `index` are then new, the others as they were, and the
 // record stays, so that the next replacement there or finishReplacements
-// completes the set.
+// completes the set (one more attempt is made at once). After FlushFailed
+// the whole new set is in place.
 ReplaceResult replaceFiles(std::span<const FileReplacement> files);
 
 // Replaces one file whole or not at all.
 ReplaceResult replaceFile(const std::filesystem::path& target, std::string_view bytes);
 
-// The commit record and the start of every new file's name (see above).
-inline constexpr std::string_view replaceRecordName = ".~replace.record";
+// The start of every name of a replacement (see above); the start of a
+// record's name; the one name of records of an earlier version.
 inline constexpr std::string_view replaceTemporaryPrefix = ".~replace.";
+inline constexpr std::string_view replaceRecordPrefix = ".~replace.record.";
+inline constexpr std::string_view replaceRecordName = ".~replace.record";
 
 // Carries through a replacement in `folder` that a dead process left
-// unfinished, and removes new files that will never be renamed. Called before
-// reading files another run may have been replacing; replaceFiles does it by
-// itself. Fails only when a record is there and could not be carried
-// through; it then stays for the next attempt.
+// unfinished, and removes new files that will never be renamed, holding the
+// folder's lock (or taking it again where the calling thread holds it).
+// Called before reading files another run may have been replacing;
+// replaceFiles does it by itself. Fails when a record is there and could not
+// be carried through (it then stays for the next attempt), and with
+// ErrorKind::Busy when another program held the lock too long.
 SystemError finishReplacements(const std::filesystem::path& folder);
 
 // The file a write to `target` replaces: `target` itself, or, when it is a

@@ -21,7 +21,7 @@ using KeptProperties = std::optional<std::uint32_t>;
 
 inline ReplaceResult failedReplace(ReplaceProblem problem, std::size_t index,
                                    const std::filesystem::path& target, SystemError error = {}) {
-    return {problem, index, target, error};
+    return {problem, index, target, error, {}};
 }
 
 // What stands in the way of replacing `target`, if anything; `kept` gets what
@@ -41,11 +41,10 @@ class PendingFile {
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile();
 
-    // Writes `bytes` into a new file beside `target`.
+    // Writes `bytes` into a new file beside `target`, named `prefix`, the
+    // process number and a count.
     SystemError write(const std::filesystem::path& target, std::string_view bytes,
-                      const KeptProperties& kept);
-    // Writes `bytes` as the whole content of `file` itself, made or emptied first.
-    SystemError writeAt(const std::filesystem::path& file, std::string_view bytes);
+                      const KeptProperties& kept, std::string_view prefix = replaceTemporaryPrefix);
     // Waits until the written bytes are on the drive, and closes the file.
     SystemError flush();
     // Gives the written file the name `target`.

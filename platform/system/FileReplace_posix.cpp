@@ -59,10 +59,12 @@ namespace {
 
 // A name beside the target that no other writer is likely to pick, of the
 // pattern that marks the files of an unfinished replacement.
-std::filesystem::path temporaryName(const std::filesystem::path& target) {
+// The process number and a count make it this replacement's own.
+std::filesystem::path temporaryName(const std::filesystem::path& target,
+                                    std::string_view prefix = replaceTemporaryPrefix) {
     static std::atomic<unsigned> counter{0};
-    return folderOf(target) / (std::string(replaceTemporaryPrefix) + std::to_string(::getpid()) +
-                               "." + std::to_string(++counter));
+    return folderOf(target) /
+           (std::string(prefix) + std::to_string(::getpid()) + "." + std::to_string(++counter));
 }
 
 // Writes all bytes; 0 or the error number.
@@ -105,10 +107,10 @@ detail::PendingFile::~PendingFile() {
 }
 
 SystemError detail::PendingFile::write(const std::filesystem::path& target, std::string_view bytes,
-                                       const KeptProperties& mode) {
+                                       const KeptProperties& mode, std::string_view prefix) {
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        std::filesystem::path name = temporaryName(target);
+        std::filesystem::path name = temporaryName(target, prefix);
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             m_temporary = std::move(name);
@@ -119,22 +121,6 @@ SystemError detail::PendingFile::write(const std::filesystem::path& target, std:
     if (mode)
         (void)::fchmod(
             fd, static_cast<mode_t>(*mode)); // best effort: a new owner may not set every bit
-    if (const int error = writeAll(fd, bytes); error != 0)
-        return systemError(error);
-    startWriteback(fd);
-    return {};
-}
-
-SystemError detail::PendingFile::writeAt(const std::filesystem::path& file,
-                                         std::string_view bytes) {
-    int fd;
-    do {
-        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return lastSystemError();
-    m_temporary = file;
-    m_handle = fd;
     if (const int error = writeAll(fd, bytes); error != 0)
         return systemError(error);
     startWriteback(fd);

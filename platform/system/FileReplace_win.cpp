@@ -31,11 +31,13 @@ using detail::failedReplace;
 
 // A name beside the target that no other writer is likely to pick, of the
 // pattern that marks the files of an unfinished replacement.
-std::filesystem::path temporaryName(const std::filesystem::path& target) {
+// The process number and a count make it this replacement's own.
+std::filesystem::path temporaryName(const std::filesystem::path& target,
+                                    std::string_view prefix = replaceTemporaryPrefix) {
     static std::atomic<unsigned> counter{0};
-    const std::wstring prefix(replaceTemporaryPrefix.begin(), replaceTemporaryPrefix.end());
-    return folderOf(target) / (prefix + std::to_wstring(::GetCurrentProcessId()) + L"." +
-                               std::to_wstring(++counter));
+    const std::wstring wide(prefix.begin(), prefix.end());
+    return folderOf(target) /
+           (wide + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter));
 }
 
 // The attributes a new file takes over from the one it replaces.
@@ -132,10 +134,10 @@ detail::PendingFile::~PendingFile() {
 }
 
 SystemError detail::PendingFile::write(const std::filesystem::path& target, std::string_view bytes,
-                                       const KeptProperties& attributes) {
+                                       const KeptProperties& attributes, std::string_view prefix) {
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
-        std::filesystem::path name = temporaryName(target);
+        std::filesystem::path name = temporaryName(target, prefix);
         handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
@@ -150,17 +152,6 @@ SystemError detail::PendingFile::write(const std::filesystem::path& target, std:
         info.FileAttributes = *attributes;
         (void)::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
     }
-    return systemError(static_cast<int>(writeAll(handle, bytes)));
-}
-
-SystemError detail::PendingFile::writeAt(const std::filesystem::path& file,
-                                         std::string_view bytes) {
-    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return lastSystemError();
-    m_temporary = file;
-    m_handle = reinterpret_cast<std::intptr_t>(handle);
     return systemError(static_cast<int>(writeAll(handle, bytes)));
 }
 

@@ -37,16 +37,16 @@ inline void PrintTo(const LauncherEntry& entry, std::ostream* out) {
 
 namespace launcher::testing {
 
-// A fresh folder under the system's temporary folder, removed with all its
-// contents when the test ends.
+// A fresh folder under the system's temporary folder (or under `base`),
+// removed with all its contents when the test ends.
 class TempFolder {
   public:
-    TempFolder() {
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device seed;
         std::mt19937 random(seed());
         for (;;) {
-            path_ =
-                std::filesystem::temp_directory_path() / ("sarnhold-" + std::to_string(random()));
+            path_ = base / ("sarnhold-" + std::to_string(random()));
             if (std::filesystem::create_directory(path_))
                 break;
         }

@@ -508,7 +508,7 @@ TEST_F(ReplaceSet, ANewFileThatNeverReachedTheDriveWholeDropsTheSet) {
         std::vector<fs::path> newFiles;
         for (const auto& entry : fs::directory_iterator(folder.path()))
             if (utf8FromPath(entry.path().filename()).starts_with(replaceTemporaryPrefix) &&
-                entry.path().filename() != fs::path(std::string(replaceRecordName)))
+                !utf8FromPath(entry.path().filename()).starts_with(replaceRecordName))
                 newFiles.push_back(entry.path());
         ASSERT_EQ(newFiles.size(), 3u);
         for (const fs::path& file : newFiles)

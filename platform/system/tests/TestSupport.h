@@ -22,16 +22,16 @@
 
 namespace platform::testing {
 
-// A fresh folder under the system's temporary folder, removed with all its
-// contents when the test ends.
+// A fresh folder under the system's temporary folder (or under `base`),
+// removed with all its contents when the test ends.
 class TempFolder {
   public:
-    TempFolder() {
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device seed;
         std::mt19937 random(seed());
         for (;;) {
-            path_ = std::filesystem::temp_directory_path() /
-                    ("platform-test-" + std::to_string(random()));
+            path_ = base / ("platform-test-" + std::to_string(random()));
             if (std::filesystem::create_directory(path_))
                 break;
         }

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Two vellmark windows writing description.ext into one mission folder, and
+// a third program reading it all the while, each a process of its own.
+
+#include "DescriptionRace.h"
+
+#include "platform/system/tests/Racers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace builder {
+namespace {
+
+#ifndef _WIN32
+
+namespace fs = std::filesystem;
+
+struct WriteReport {
+    int round = -1;
+    int ok = 0;
+    long long start = 0, end = 0;
+};
+
+WriteReport readReport(platform::testing::Racer& racer) {
+    WriteReport report;
+    std::istringstream(racer.answer()) >> report.round >> report.ok >> report.start >> report.end;
+    return report;
+}
+
+// A fresh folder, in memory where the system has one: the race is about who
+// writes when, not about the drive.
+struct RaceFolder {
+    RaceFolder() {
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string pattern = (base / "vellmark-race-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~RaceFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+// 500 rounds, every other one with both writes released together, the
+// others each after its own wait of up to 20 ms: every read finds one whole
+// file, each round ends with the later write's file where they did not
+// overlap, and nothing stays beside description.ext.
+TEST(TwoWindowsWriting, EveryReadSeesAWholeFileAndTheLaterWriteWins) {
+    RaceFolder folder, control;
+    ASSERT_FALSE(folder.path.empty() || control.path.empty());
+    ASSERT_TRUE(
+        writeDescriptionFile(testing::raceSettings(0, 0), testing::raceKind(0), folder.path).ok());
+    const std::string stop = (control.path / "stop").string();
+    platform::testing::Racer first(DESCRIPTION_RACER_PATH, {"write", folder.path.string(), "1"});
+    platform::testing::Racer second(DESCRIPTION_RACER_PATH, {"write", folder.path.string(), "2"});
+    platform::testing::Racer reader(DESCRIPTION_RACER_PATH, {"read", folder.path.string(), stop});
+    ASSERT_TRUE(first.started() && second.started() && reader.started());
+
+    std::mt19937 random(25);
+    std::uniform_int_distribution<int> jitter(0, 20000);
+    for (int round = 1; round <= 500; ++round) {
+        SCOPED_TRACE(round);
+        const bool together = round % 2 == 1;
+        first.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
+        second.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
+        const WriteReport a = readReport(first), b = readReport(second);
+        ASSERT_EQ(a.round, round);
+        ASSERT_EQ(b.round, round);
+        ASSERT_EQ(a.ok, 1);
+        ASSERT_EQ(b.ok, 1);
+        std::ifstream in(folder.path / "description.ext", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        const auto found = testing::wholeRaceFile(bytes);
+        ASSERT_TRUE(found) << "eine zerrissene Datei";
+        ASSERT_EQ(found->second, round);
+        if (a.end < b.start) {
+            ASSERT_EQ(found->first, 2);
+        } else if (b.end < a.start) {
+            ASSERT_EQ(found->first, 1);
+        }
+        for (const auto& entry : fs::directory_iterator(folder.path))
+            ASSERT_FALSE(entry.path().filename().string().starts_with(".~replace."))
+                << entry.path();
+    }
+    first.finish();
+    second.finish();
+    std::ofstream(stop).put('\n');
+    long reads = 0, torn = -1;
+    std::istringstream(reader.answer()) >> reads >> torn;
+    reader.finish();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "von " << reads << " Lesevorgängen";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"description.ext"});
+}
+
+#endif
+
+} // namespace
+} // namespace builder

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The other program of the description race test. `write FOLDER N`: for each
+// order "ROUND DELAY" (microseconds) it waits, writes the description.ext of
+// program N for that round and answers "ROUND OK START END" (the system's
+// steady clock around the write, in nanoseconds). `read FOLDER STOPFILE`:
+// reads the file again and again until STOPFILE exists, then answers
+// "READS TORN".
+
+#include "DescriptionRace.h"
+
+#include "platform/system/FileRead.h"
+#include "platform/system/tests/Racers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+    using namespace builder;
+    if (argc != 4)
+        return 2;
+    const std::string mode = argv[1];
+    const std::filesystem::path folder = argv[2];
+    if (mode == "write") {
+        const int program = std::stoi(argv[3]);
+        int round = 0;
+        long delay = 0;
+        while (std::scanf("%d %ld", &round, &delay) == 2) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            const long long start = platform::testing::steadyNanoseconds();
+            const Status written = writeDescriptionFile(testing::raceSettings(program, round),
+                                                        testing::raceKind(program), folder);
+            const long long end = platform::testing::steadyNanoseconds();
+            if (!written.ok())
+                std::cerr << written.error().message << '\n';
+            std::printf("%d %d %lld %lld\n", round, written.ok() ? 1 : 0, start, end);
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    if (mode == "read") {
+        long reads = 0, torn = 0;
+        while (!std::filesystem::exists(argv[3])) {
+            const platform::FileContent content =
+                platform::readWholeFile(folder / "description.ext");
+            ++reads;
+            if (content.state != platform::FileState::Read ||
+                !testing::wholeRaceFile(content.bytes)) {
+                ++torn;
+                std::cerr << "Zerrissen oder unlesbar\n";
+            }
+        }
+        std::printf("%ld %ld\n", reads, torn);
+        return 0;
+    }
+    return 2;
+}
