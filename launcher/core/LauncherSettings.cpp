@@ -267,31 +267,6 @@ std::string fromWindows1252(std::string_view bytes) {
 
 namespace {
 
-Result<std::vector<std::string>>
-readLines(const std::filesystem::path& file,
-          std::vector<std::string_view> (*split)(std::string_view)) {
-    Result<std::vector<std::string>> result;
-    try {
-        const platform::FileContent content = platform::readWholeFile(file);
-        if (content.state == platform::FileState::Missing)
-            return result;
-        if (content.state != platform::FileState::Read) {
-            result.error = "Die Datei " + quotedPath(file) +
-                           " konnte nicht gelesen werden: " + platform::germanReason(content) + ".";
-            return result;
-        }
-        const std::vector<std::string_view> lines = split(content.bytes);
-        result.value.reserve(lines.size());
-        for (const std::string_view line : lines)
-            result.value.push_back(platform::fromWindows1252(line));
-    } catch (const std::bad_alloc&) {
-        result.value.clear();
-        result.error =
-            "Die Datei " + quotedPath(file) + " konnte nicht gelesen werden: " + outOfMemory;
-    }
-    return result;
-}
-
 // A file's bytes; none when it is missing.
 Result<std::string> readBytes(const std::filesystem::path& file) {
     Result<std::string> result;
@@ -304,6 +279,28 @@ Result<std::string> readBytes(const std::filesystem::path& file) {
         return result;
     }
     result.value = std::move(content.bytes);
+    return result;
+}
+
+Result<std::vector<std::string>>
+readLines(const std::filesystem::path& file,
+          std::vector<std::string_view> (*split)(std::string_view)) {
+    Result<std::vector<std::string>> result;
+    try {
+        Result<std::string> bytes = readBytes(file);
+        if (!bytes.ok()) {
+            result.error = std::move(bytes.error);
+            return result;
+        }
+        const std::vector<std::string_view> lines = split(bytes.value);
+        result.value.reserve(lines.size());
+        for (const std::string_view line : lines)
+            result.value.push_back(platform::fromWindows1252(line));
+    } catch (const std::bad_alloc&) {
+        result.value.clear();
+        result.error =
+            "Die Datei " + quotedPath(file) + " konnte nicht gelesen werden: " + outOfMemory;
+    }
     return result;
 }
 
