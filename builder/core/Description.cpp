@@ -6,7 +6,9 @@
 #include "builder/core/MessageText.h"
 #include "builder/core/NumberText.h"
 
+#include "platform/system/FileRead.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/FolderLock.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1252.h"
@@ -290,8 +292,28 @@ Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
 }
 
 Status replaceDescriptionFile(const std::filesystem::path& workingDirectory,
-                              std::string_view bytes) {
+                              std::string_view editedFrom, std::string_view bytes) {
     try {
+        const std::filesystem::path shownFolder =
+            workingDirectory.empty() ? std::filesystem::path(".") : workingDirectory;
+        // The lock is taken again by the replacement below; this thread holds
+        // it already, so nobody writes between the comparison and the rename.
+        const platform::FolderLock lock(shownFolder);
+        if (lock.busy())
+            return Error{germanQuoted(kFileName) + " konnte nicht in " +
+                         germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
+                         " geschrieben werden: " + platform::germanBusyReason(lock.holder()) +
+                         ".\r\nDie bisherige Datei ist unverändert."};
+        // A file grown past the bytes the edit began from differs anyway.
+        const platform::FileContent now =
+            platform::readWholeFile(shownFolder / kFileName, editedFrom.size());
+        if (now.state != platform::FileState::Read || now.bytes != editedFrom)
+            return Error{germanQuoted(kFileName) + " in " +
+                         germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
+                         " wurde inzwischen von einem anderen Programm geändert oder entfernt; "
+                         "Vellmark hat nichts geschrieben, damit diese Änderung nicht verloren "
+                         "geht.\r\nBitte die Datei neu öffnen und die Änderungen noch einmal "
+                         "vornehmen."};
         return writeWhole(workingDirectory, bytes);
     } catch (...) {
         return kOutOfMemory;

@@ -32,8 +32,12 @@ Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
                             const std::filesystem::path& workingDirectory);
 
 // Replaces "description.ext" in `workingDirectory` with `bytes` as they are,
-// whole or not at all, as writeDescriptionFile does.
+// whole or not at all, as writeDescriptionFile does, but only while the file
+// still holds `editedFrom`, the bytes the edit was made from: the check and
+// the replacement hold the folder's lock together, so a change another
+// program made after they were read is never written over. Fails, changing
+// nothing, when the file holds anything else.
 Status replaceDescriptionFile(const std::filesystem::path& workingDirectory,
-                              std::string_view bytes);
+                              std::string_view editedFrom, std::string_view bytes);
 
 } // namespace builder

@@ -711,7 +711,7 @@ bool MainWindow::editInPlace(const std::filesystem::path& folder, MissionKind ki
         }
     }
     if (edit.value().bytes != content.bytes) {
-        const builder::Status status = builder::replaceDescriptionFile(folder, edit.value().bytes);
+        const builder::Status status = builder::replaceDescriptionFile(folder, content.bytes, edit.value().bytes);
         showTargetFile();
         if (!status.ok()) {
             platform::messageBox(this, text(status.error().message), text("Fehler"),

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 #ifdef _WIN32
@@ -492,6 +493,44 @@ TEST_F(DescriptionFileTest, EmptyWorkingDirectoryMeansTheCurrentOne) {
     fs::current_path(before);
     ASSERT_TRUE(written.ok()) << written.error().message;
     EXPECT_TRUE(sameBytes(readBytes(file()), golden("singleplayer_example.ext")));
+}
+
+
+// An edit in place is written only over the bytes it was made from: a change
+// another program made to the file meanwhile stays, and so does a file that
+// was removed meanwhile (none is made in its place).
+TEST_F(DescriptionFileTest, AnEditIsWrittenOnlyOverTheBytesItWasMadeFrom) {
+    const std::string opened = "respawn = 3;\r\n// von Hand\r\n";
+    const std::string edited = "respawn = 2;\r\n// von Hand\r\n";
+    const std::string meanwhile = "respawn = 3;\r\n// von Hand, und noch etwas\r\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> onDisk; // none: the file was removed
+        bool written;
+    } cases[] = {
+        {"unchanged on disk", opened, true},
+        {"changed by another program", meanwhile, false},
+        {"only grown at its end", opened + "class Params {};\r\n", false},
+        {"removed meanwhile", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        if (c.onDisk)
+            writeBytes(file(), *c.onDisk);
+        const Status status = replaceDescriptionFile(dir_, opened, edited);
+        EXPECT_EQ(status.ok(), c.written);
+        if (c.written) {
+            EXPECT_EQ(readBytes(file()), edited);
+        } else {
+            EXPECT_NE(status.error().message.find("inzwischen"), std::string::npos)
+                << status.error().message;
+            EXPECT_EQ(fs::exists(file()), c.onDisk.has_value());
+            if (c.onDisk)
+                EXPECT_EQ(readBytes(file()), *c.onDisk);
+        }
+        EXPECT_EQ(entries().size(), c.onDisk ? 1u : 0u) << "no lock file or leftover stays";
+    }
 }
 
 } // namespace
