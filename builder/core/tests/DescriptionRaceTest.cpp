@@ -26,18 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct WriteReport {
-    int round = -1;
-    int ok = 0;
-    long long start = 0, end = 0;
-};
-
-WriteReport readReport(platform::testing::Racer& racer) {
-    WriteReport report;
-    std::istringstream(racer.answer()) >> report.round >> report.ok >> report.start >> report.end;
-    return report;
-}
-
 // A fresh folder, in memory where the system has one: the race is about who
 // writes when, not about the drive.
 struct RaceFolder {
@@ -79,7 +67,8 @@ TEST(TwoWindowsWriting, EveryReadSeesAWholeFileAndTheLaterWriteWins) {
         const bool together = round % 2 == 1;
         first.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
         second.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
-        const WriteReport a = readReport(first), b = readReport(second);
+        const platform::testing::RoundReport a = platform::testing::readRoundReport(first),
+                                             b = platform::testing::readRoundReport(second);
         ASSERT_EQ(a.round, round);
         ASSERT_EQ(b.round, round);
         ASSERT_EQ(a.ok, 1);

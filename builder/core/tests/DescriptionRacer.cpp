@@ -26,19 +26,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[2];
     if (mode == "write") {
         const int program = std::stoi(argv[3]);
-        int round = 0;
-        long delay = 0;
-        while (std::scanf("%d %ld", &round, &delay) == 2) {
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            const long long start = platform::testing::steadyNanoseconds();
+        platform::testing::answerRounds([&](int round) {
             const Status written = writeDescriptionFile(testing::raceSettings(program, round),
                                                         testing::raceKind(program), folder);
-            const long long end = platform::testing::steadyNanoseconds();
-            if (!written.ok())
-                std::cerr << written.error().message << '\n';
-            std::printf("%d %d %lld %lld\n", round, written.ok() ? 1 : 0, start, end);
-            std::fflush(stdout);
-        }
+            return written.ok() ? std::string() : written.error().message;
+        });
         return 0;
     }
     if (mode == "read") {

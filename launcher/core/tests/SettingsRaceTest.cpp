@@ -36,18 +36,6 @@ std::filesystem::path raceBase() {
     return std::filesystem::temp_directory_path();
 }
 
-struct SaveReport {
-    int round = -1;
-    int ok = 0;
-    long long start = 0, end = 0;
-};
-
-SaveReport readReport(platform::testing::Racer& racer) {
-    SaveReport report;
-    std::istringstream(racer.answer()) >> report.round >> report.ok >> report.start >> report.end;
-    return report;
-}
-
 std::string listOfFour() {
     std::vector<std::string> names = {
         std::string(parametersFileName), std::string(parameterMarksFileName),
@@ -82,7 +70,8 @@ TEST(TwoProgramsSaving, EveryLoadSeesAWholeSetAndTheLaterSaveWins) {
         const bool together = round % 2 == 1;
         first.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
         second.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
-        const SaveReport a = readReport(first), b = readReport(second);
+        const platform::testing::RoundReport a = platform::testing::readRoundReport(first),
+                                             b = platform::testing::readRoundReport(second);
         ASSERT_EQ(a.round, round);
         ASSERT_EQ(b.round, round);
         ASSERT_EQ(a.ok, 1);

@@ -26,18 +26,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[2];
     if (mode == "save" && argc == 4) {
         const int program = std::stoi(argv[3]);
-        int round = 0;
-        long delay = 0;
-        while (std::scanf("%d %ld", &round, &delay) == 2) {
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            const long long start = platform::testing::steadyNanoseconds();
+        platform::testing::answerRounds([&](int round) {
             const Status saved = saveSettings(folder, testing::raceSet(program, round));
-            const long long end = platform::testing::steadyNanoseconds();
-            if (!saved.ok())
-                std::cerr << saved.error << '\n';
-            std::printf("%d %d %lld %lld\n", round, saved.ok() ? 1 : 0, start, end);
-            std::fflush(stdout);
-        }
+            return saved.ok() ? std::string() : saved.error;
+        });
         return 0;
     }
     if (mode == "load" && argc == 4) {

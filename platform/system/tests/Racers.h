@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -98,6 +101,39 @@ class Racer {
     FILE* m_orders = nullptr;
     FILE* m_answers = nullptr;
 };
+
+// A writing racer's answer for one round: the round, whether its write
+// reported success, and when the write began and ended on the steady clock.
+struct RoundReport {
+    int round = -1;
+    int ok = 0;
+    long long start = 0, end = 0;
+};
+
+inline RoundReport readRoundReport(Racer& racer) {
+    RoundReport report;
+    std::istringstream(racer.answer()) >> report.round >> report.ok >> report.start >> report.end;
+    return report;
+}
+
+// The writing racer's side: for each order "ROUND DELAY" on standard input it
+// waits DELAY microseconds, runs `write(round)` (which returns the write's
+// error message, empty on success) and answers with the round's report; a
+// message goes to standard error.
+template <class Write> void answerRounds(Write write) {
+    int round = 0;
+    long delay = 0;
+    while (std::scanf("%d %ld", &round, &delay) == 2) {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        const long long start = steadyNanoseconds();
+        const std::string error = write(round);
+        const long long end = steadyNanoseconds();
+        if (!error.empty())
+            std::cerr << error << '\n';
+        std::printf("%d %d %lld %lld\n", round, error.empty() ? 1 : 0, start, end);
+        std::fflush(stdout);
+    }
+}
 
 } // namespace platform::testing
 
