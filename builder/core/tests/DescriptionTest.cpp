@@ -495,7 +495,6 @@ TEST_F(DescriptionFileTest, EmptyWorkingDirectoryMeansTheCurrentOne) {
     EXPECT_TRUE(sameBytes(readBytes(file()), golden("singleplayer_example.ext")));
 }
 
-
 // An edit in place is written only over the bytes it was made from: a change
 // another program made to the file meanwhile stays, and so does a file that
 // was removed meanwhile (none is made in its place).
@@ -526,8 +525,9 @@ TEST_F(DescriptionFileTest, AnEditIsWrittenOnlyOverTheBytesItWasMadeFrom) {
             EXPECT_NE(status.error().message.find("inzwischen"), std::string::npos)
                 << status.error().message;
             EXPECT_EQ(fs::exists(file()), c.onDisk.has_value());
-            if (c.onDisk)
+            if (c.onDisk) {
                 EXPECT_EQ(readBytes(file()), *c.onDisk);
+            }
         }
         EXPECT_EQ(entries().size(), c.onDisk ? 1u : 0u) << "no lock file or leftover stays";
     }

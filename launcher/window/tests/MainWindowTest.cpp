@@ -1155,9 +1155,10 @@ TEST_F(PresetMenu, AFileThatIsNoPresetOrACancelChangesNothing) {
         EXPECT_EQ(desktop.messages[0].title, "Fehler");
         EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
         EXPECT_EQ(entries(), before);
-        if (std::string_view(file) == "abgeschnitten.html")
+        if (std::string_view(file) == "abgeschnitten.html") {
             EXPECT_TRUE(desktop.messages[0].text.contains("unvollst\u00E4ndig"))
                 << desktop.messages[0].text.toStdString();
+        }
     }
 }
 
