@@ -2,6 +2,7 @@
 #include "platform/system/FileReplace.h"
 
 #include "platform/system/FileReplaceSteps_p.h"
+#include "platform/system/FolderLockSteps_p.h"
 
 #include "platform/system/FileRead.h"
 #include "platform/system/FolderLock.h"
@@ -218,11 +219,24 @@ std::optional<std::filesystem::path> danglingLinkTarget(const std::filesystem::p
 
 namespace {
 
-// Recovery in `folder`, whose lock the caller holds (or which has none): no
-// live replacement is under way there, so every record and new file found is
-// a dead one's. Records are taken in the order of their names; a record that
-// cannot be carried through stops it, and the new files stay with it.
-SystemError finishUnderLock(const std::filesystem::path& folder) {
+// Whether the file `name` (a record or a new file) was left by a writer
+// that is known to be gone: the tag in its name names a process of this
+// machine that has ended.
+bool leftByGoneWriter(const std::string& name) {
+    std::string_view rest = name;
+    rest.remove_prefix(isRecordName(name) && name != replaceRecordName ? replaceRecordPrefix.size()
+                                                                        : replaceTemporaryPrefix.size());
+    const std::size_t dot = rest.rfind('.');
+    return dot != std::string_view::npos && detail::writerGone(rest.substr(0, dot));
+}
+
+// Recovery in `folder`. Where the caller holds its lock, no live replacement
+// is under way there, so every record and new file found is a dead one's.
+// Where no lock could be had (`locked` false), only what a writer known to be
+// gone left is touched; the rest may be another program's at work and stays.
+// Records are taken in the order of their names; a record that cannot be
+// carried through stops it, and the new files stay with it.
+SystemError finishUnderLock(const std::filesystem::path& folder, bool locked = true) {
     std::vector<std::filesystem::path> records, temporaries;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
@@ -230,6 +244,8 @@ SystemError finishUnderLock(const std::filesystem::path& folder) {
         const std::string name = utf8FromPath(it->path().filename());
         std::error_code typeError;
         if (!name.starts_with(replaceTemporaryPrefix) || !it->is_regular_file(typeError))
+            continue;
+        if (!locked && !leftByGoneWriter(name))
             continue;
         (isRecordName(name) ? records : temporaries).push_back(it->path());
     }
@@ -254,12 +270,13 @@ SystemError busyError() {
 
 } // namespace
 
-SystemError finishReplacements(const std::filesystem::path& folder) {
+SystemError finishReplacements(const std::filesystem::path& folder,
+                               std::chrono::milliseconds patience) {
     try {
-        const FolderLock lock(folder);
+        const FolderLock lock(folder, patience);
         if (lock.busy())
             return busyError();
-        return finishUnderLock(folder);
+        return finishUnderLock(folder, lock.state() == LockState::Held);
     } catch (const std::bad_alloc&) {
         return systemError(std::make_error_code(std::errc::not_enough_memory));
     }
@@ -283,6 +300,11 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
         folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
         std::vector<FolderLock> locks;
         locks.reserve(folders.size());
+        const auto locked = [&](const std::filesystem::path& folder) {
+            const auto at = std::find(folders.begin(), folders.end(), folder);
+            return locks[static_cast<std::size_t>(at - folders.begin())].state() ==
+                   LockState::Held;
+        };
         for (const std::filesystem::path& folder : folders) {
             locks.emplace_back(folder);
             if (locks.back().busy()) {
@@ -295,12 +317,13 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
 
         // What a dead process left unfinished here is finished first, so a
         // half-replaced set is never taken as the old state.
-        if (const SystemError error = finishUnderLock(recordFolder); error.failed())
+        if (const SystemError error = finishUnderLock(recordFolder, locked(recordFolder));
+            error.failed())
             return failedReplace(ReplaceProblem::CheckFailed, 0, recordFolder / replaceRecordName,
                                  error);
         for (const std::filesystem::path& folder : folders)
             if (folder != recordFolder)
-                (void)finishUnderLock(folder);
+                (void)finishUnderLock(folder, locked(folder));
 
         std::vector<detail::KeptProperties> kept(files.size());
         for (std::size_t i = 0; i < files.size(); ++i)
@@ -369,7 +392,7 @@ ReplaceResult replaceFiles(std::span<const FileReplacement> files) {
                 for (detail::PendingFile& file : pending)
                     file.abandon();
                 record.abandon();
-                if (!finishUnderLock(recordFolder).failed())
+                if (locked(recordFolder) && !finishUnderLock(recordFolder).failed())
                     return {};
                 return failedReplace(ReplaceProblem::RenameFailed, i, targets[i], error);
             }

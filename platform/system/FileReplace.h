@@ -27,19 +27,24 @@
 // a few seconds makes the replacement fail with FolderBusy, nothing written.
 //
 // The names used beside the targets start with ".~replace.": records are
-// ".~replace.record.<process>.<number>", new files
-// ".~replace.<process>.<number>", each replacement's own. Recovery runs only
-// under the lock, when no live replacement is under way in the folder: every
-// file of that pattern it finds then is left over from a process that died
-// (or from a replacement of this one that failed), and a record of the name
-// ".~replace.record", left by an earlier version, is carried through as well.
-// New files that no record carries through are removed.
+// ".~replace.record.<process>@<machine>.<number>", new files
+// ".~replace.<process>@<machine>.<number>", each replacement's own. Recovery
+// runs under the lock, when no live replacement is under way in the folder:
+// every file of that pattern it finds then is left over from a process that
+// died (or from a replacement of this one that failed), and a record of the
+// name ".~replace.record", left by an earlier version, is carried through as
+// well. New files that no record carries through are removed. Where no lock
+// can be had at all (see LockState::Unavailable), recovery touches only what
+// a process of this machine left that has ended; everything else may belong
+// to a program at work and stays.
 //
 // A target that is a symbolic link is written through it: the link stays, and
 // the file it leads to is replaced in that file's own folder.
 
+#include "platform/system/FolderLock.h"
 #include "platform/system/SystemError.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -100,12 +105,14 @@ inline constexpr std::string_view replaceRecordName = ".~replace.record";
 
 // Carries through a replacement in `folder` that a dead process left
 // unfinished, and removes new files that will never be renamed, holding the
-// folder's lock (or taking it again where the calling thread holds it).
+// folder's lock (or taking it again where the calling thread holds it),
+// waiting for it at most `patience`.
 // Called before reading files another run may have been replacing;
 // replaceFiles does it by itself. Fails when a record is there and could not
 // be carried through (it then stays for the next attempt), and with
 // ErrorKind::Busy when another program held the lock too long.
-SystemError finishReplacements(const std::filesystem::path& folder);
+SystemError finishReplacements(const std::filesystem::path& folder,
+                               std::chrono::milliseconds patience = folderLockPatience);
 
 // The file a write to `target` replaces: `target` itself, or, when it is a
 // symbolic link, the file the chain of links leads to (which need not exist).

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/FileReplaceSteps_p.h"
+#include "platform/system/FolderLockSteps_p.h"
 
 #include <atomic>
 #include <cerrno>
@@ -58,13 +59,14 @@ detail::checkTarget(std::size_t index, const std::filesystem::path& target, Kept
 namespace {
 
 // A name beside the target that no other writer is likely to pick, of the
-// pattern that marks the files of an unfinished replacement.
-// The process number and a count make it this replacement's own.
+// pattern that marks the files of an unfinished replacement. The process
+// number, the machine and a count make it this replacement's own, and tell
+// whether its writer is gone.
 std::filesystem::path temporaryName(const std::filesystem::path& target,
                                     std::string_view prefix = replaceTemporaryPrefix) {
     static std::atomic<unsigned> counter{0};
     return folderOf(target) /
-           (std::string(prefix) + std::to_string(::getpid()) + "." + std::to_string(++counter));
+           (std::string(prefix) + detail::writerTag() + "." + std::to_string(++counter));
 }
 
 // Writes all bytes; 0 or the error number.

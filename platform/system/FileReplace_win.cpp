@@ -5,6 +5,7 @@
 // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). All in binary.
 
 #include "platform/system/FileReplaceSteps_p.h"
+#include "platform/system/FolderLockSteps_p.h"
 
 #include <windows.h>
 
@@ -30,14 +31,16 @@ std::filesystem::path folderOf(const std::filesystem::path& target) {
 using detail::failedReplace;
 
 // A name beside the target that no other writer is likely to pick, of the
-// pattern that marks the files of an unfinished replacement.
-// The process number and a count make it this replacement's own.
+// pattern that marks the files of an unfinished replacement. The process
+// number, the machine and a count make it this replacement's own, and tell
+// whether its writer is gone.
 std::filesystem::path temporaryName(const std::filesystem::path& target,
                                     std::string_view prefix = replaceTemporaryPrefix) {
     static std::atomic<unsigned> counter{0};
     const std::wstring wide(prefix.begin(), prefix.end());
+    const std::string tag = detail::writerTag(); // letters, digits, '-' and '@' only
     return folderOf(target) /
-           (wide + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter));
+           (wide + std::wstring(tag.begin(), tag.end()) + L"." + std::to_wstring(++counter));
 }
 
 // The attributes a new file takes over from the one it replaces.

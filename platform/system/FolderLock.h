@@ -10,8 +10,21 @@
 // one. Whoever holds the lock marks the file with its process (POSIX: as the
 // file's length, which costs no block on the drive; Windows: its program and
 // process number as the content), so that one who waits in vain can name it,
-// and removes the file when it lets go: the folder keeps no trace of it,
-// unless a holder was killed.
+// and removes the file when it lets go, the name first, then its own handle:
+// the folder keeps no trace of it, unless a holder was killed.
+//
+// Turns are fair: one who has to wait first takes the folder's turn, the
+// lock of ".~replace-turn", and holds it until it has the lock itself. A
+// holder that lets go and at once wants the lock again has to take the turn
+// first, so it comes after the one already waiting instead of winning every
+// race against it.
+//
+// Where the file system takes no locks at all (a network share without a
+// lock service), the lock is a claim instead: the file ".~replace-claim",
+// made only where it is not there yet, naming its process and machine, and
+// removed when its holder lets go. A claim left by a killed process of this
+// machine is removed by the next taker; one of another machine stays until
+// it goes, and a taker that waits in vain names it.
 //
 // Within one process the lock is held per thread: the thread that holds it
 // may take it again (an inner call of an outer one that holds it already),
@@ -28,6 +41,9 @@ namespace platform {
 
 // The lock file's name in the folder it guards.
 inline constexpr std::string_view folderLockName = ".~replace-lock";
+// The turn of those who wait for it, and the claim where there are no locks.
+inline constexpr std::string_view folderTurnName = ".~replace-turn";
+inline constexpr std::string_view folderClaimName = ".~replace-claim";
 
 // How long a taker waits for another holder before it gives up.
 inline constexpr std::chrono::milliseconds folderLockPatience{4000};
@@ -35,9 +51,10 @@ inline constexpr std::chrono::milliseconds folderLockPatience{4000};
 enum class LockState {
     Held,        // this thread holds the folder's lock
     Busy,        // another program held it all the time the taker waited
-    Unavailable, // no lock file could be opened or locked there (a missing or
-                 // read-only folder, a file system without locks): nobody is
-                 // kept out, and the caller goes on as its own checks allow
+    Unavailable, // neither a lock nor a claim could be had there (a missing or
+                 // read-only folder): nobody is kept out, and the caller goes
+                 // on as its own checks allow, touching nothing that may be
+                 // another live program's
 };
 
 class FolderLock {
@@ -55,7 +72,8 @@ class FolderLock {
     LockState state() const noexcept { return m_state; }
     bool busy() const noexcept { return m_state == LockState::Busy; }
     // When busy: who held the lock, as it named itself ("sarnhold, Prozess
-    // 1234"); empty when it left no name.
+    // 1234", "sarnhold, Prozess 1234 auf dem Rechner werkstatt"); empty when
+    // it left no name.
     const std::string& holder() const noexcept { return m_holder; }
     // When unavailable: why.
     const SystemError& error() const noexcept { return m_error; }
@@ -71,7 +89,9 @@ class FolderLock {
 
 // Why a busy lock kept the caller out, in German without a final full stop:
 // "Ein anderes Programm (sarnhold, Prozess 1234) schreibt gerade in diesen
-// Ordner und hat ihn nach 4 Sekunden noch nicht freigegeben".
-std::string germanBusyReason(std::string_view holder);
+// Ordner und hat ihn nach 4 Sekunden noch nicht freigegeben"; after one second
+// "nach 1 Sekunde".
+std::string germanBusyReason(std::string_view holder,
+                             std::chrono::milliseconds patience = folderLockPatience);
 
 } // namespace platform

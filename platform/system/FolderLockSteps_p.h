@@ -12,7 +12,9 @@
 
 namespace platform::detail {
 
-enum class LockStep { Done, Busy, Failed };
+// NoLocks: the file system takes no locks at all (a network share without a
+// lock service, some mounted file systems); `error` says what it answered.
+enum class LockStep { Done, Busy, Failed, NoLocks };
 
 // Opens (and makes, where it may) the lock file. Busy when the name is
 // there but cannot be opened now (on Windows: removed, but still open
@@ -39,5 +41,39 @@ void markLockHolder(std::intptr_t handle) noexcept;
 
 // Who marked the file: "sarnhold, Prozess 1234", or empty.
 std::string readLockHolder(std::intptr_t handle);
+
+// Who marked the lock file of that name, without making it where it is
+// missing; empty when it is missing or names nobody.
+std::string readLockHolderAt(const std::filesystem::path& file);
+
+// Makes the file `file` holding `content` only where no file of that name
+// is there yet, in one step that every program sees alike, also on a network
+// share: Done when made, Busy when it was there, Failed with `error`.
+LockStep createExclusive(const std::filesystem::path& file, std::string_view content,
+                         SystemError& error);
+
+// This process's number.
+std::uint64_t thisProcess() noexcept;
+
+// This machine's name, reduced to letters, digits and '-' (at most 63),
+// never empty: it tells a file's writer apart from one on another machine
+// that writes into the same network folder.
+const std::string& thisMachine();
+
+// This program's name without folder and ending ("sarnhold"); may be empty.
+std::string thisProgram();
+
+// Whether process `process` of this machine has certainly ended. A process
+// that runs, or whose state cannot be known, has not.
+bool processGone(std::uint64_t process) noexcept;
+
+// The writer of the files a replacement makes: "<process>@<machine>", part of
+// their names, so that a leftover's writer can be told to be gone.
+std::string writerTag();
+
+// Whether the writer named by a tag (see writerTag) is known to be gone: it
+// ran on this machine and its process has ended. A tag of another form (an
+// earlier version's, another machine's) is never known to be gone.
+bool writerGone(std::string_view tag);
 
 } // namespace platform::detail

@@ -130,4 +130,88 @@ std::string detail::readLockHolder(std::intptr_t handle) {
     return std::string(buffer, got);
 }
 
+std::string detail::readLockHolderAt(const std::filesystem::path& file) {
+    HANDLE opened =
+        ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return {};
+    std::string holder;
+    try {
+        holder = readLockHolder(reinterpret_cast<std::intptr_t>(opened));
+    } catch (...) {
+        ::CloseHandle(opened);
+        throw;
+    }
+    ::CloseHandle(opened);
+    return holder;
+}
+
+detail::LockStep detail::createExclusive(const std::filesystem::path& file,
+                                         std::string_view content, SystemError& error) {
+    HANDLE made = ::CreateFileW(file.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (made == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+            return LockStep::Busy;
+        error = systemError(static_cast<int>(code));
+        return LockStep::Failed;
+    }
+    DWORD written = 0;
+    const bool ok = ::WriteFile(made, content.data(), static_cast<DWORD>(content.size()), &written,
+                                nullptr) &&
+                    written == content.size();
+    const DWORD code = ::GetLastError();
+    ::CloseHandle(made);
+    if (!ok) {
+        ::DeleteFileW(file.c_str());
+        error = systemError(static_cast<int>(code));
+        return LockStep::Failed;
+    }
+    return LockStep::Done;
+}
+
+std::uint64_t detail::thisProcess() noexcept {
+    return ::GetCurrentProcessId();
+}
+
+const std::string& detail::thisMachine() {
+    static const std::string machine = [] {
+        wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+        std::string kept;
+        if (::GetComputerNameW(name, &length))
+            for (DWORD i = 0; i < length && kept.size() < 63; ++i) {
+                const wchar_t c = name[i];
+                const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                                   (c >= L'0' && c <= L'9') || c == L'-';
+                kept += plain ? static_cast<char>(c) : '-';
+            }
+        return kept.empty() ? std::string("rechner") : kept;
+    }();
+    return machine;
+}
+
+std::string detail::thisProgram() {
+    wchar_t module[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    return utf8FromPath(std::filesystem::path(std::wstring(module, length)).stem());
+}
+
+bool detail::processGone(std::uint64_t process) noexcept {
+    if (process == 0 || process > 0xFFFFFFFFu)
+        return false;
+    HANDLE opened = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                  static_cast<DWORD>(process));
+    if (opened == nullptr)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    const bool ended = ::WaitForSingleObject(opened, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(opened);
+    return ended;
+}
+
 } // namespace platform

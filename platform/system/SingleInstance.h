@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One running copy of a program per user: the first start claims a name,
-// a second start finds it taken, asks the first to show itself and ends.
+// One running copy of a program per user, per desktop and per settings
+// folder: the first start claims a name, a second start finds it taken, asks
+// the first to show itself and ends. A start on another desktop (another X
+// display or Wayland display, another Windows session) or with another
+// settings folder is a first start of its own, with a window of its own
+// where the user sees it.
 //
 // POSIX systems: a local socket (on Linux in the abstract namespace, so no
-// file stays behind) whose name holds the user's number; the first start
-// listens, a second connects. Windows: a named event in the session's
-// namespace; a second start sets it, and lets the first take the foreground.
+// file stays behind) whose name holds the user's number and a mark of the
+// display and the settings folder; the first start listens, a second
+// connects. Windows: a named event in the session's namespace whose name
+// holds the mark of the settings folder; a second start sets it, and lets
+// the first take the foreground.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -22,8 +29,10 @@ class SingleInstance {
         Alone,  // the name could be neither claimed nor reached: run anyway
     };
 
-    // `name` tells the program apart, e.g. "de.kelvoran_gruppe.sarnhold".
-    explicit SingleInstance(std::string_view name);
+    // `name` tells the program apart, e.g. "de.kelvoran_gruppe.sarnhold";
+    // `settingsFolder` is the folder whose settings this copy works on.
+    explicit SingleInstance(std::string_view name,
+                            const std::filesystem::path& settingsFolder = {});
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
     ~SingleInstance();
@@ -42,5 +51,18 @@ class SingleInstance {
     Role m_role = Role::Alone;
     std::intptr_t m_handle = -1;
 };
+
+namespace detail {
+
+// The mark of one copy's surroundings in the name it claims: 16 hexadecimal
+// digits of a checksum over `scope` (the display and the settings folder,
+// one text), short enough for any name the system allows.
+std::string singleInstanceMark(std::string_view scope);
+
+// The settings folder as it goes into the mark: absolute, without "." and
+// "..", so that two ways of writing one folder give one copy.
+std::string settingsFolderScope(const std::filesystem::path& settingsFolder);
+
+} // namespace detail
 
 } // namespace platform

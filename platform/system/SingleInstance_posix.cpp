@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,13 +17,49 @@ namespace platform {
 
 namespace {
 
+// The graphical session the window shows in: the Wayland display where the
+// program draws through one, else the X display without its screen number
+// (":0" and ":0.0" are one display).
+std::string displayScope() {
+    const char* const platformName = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view chosen = platformName ? platformName : "";
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* const x = std::getenv("DISPLAY");
+    const bool useWayland = wayland && *wayland && !chosen.starts_with("xcb") &&
+                            (chosen.empty() || chosen.starts_with("wayland"));
+    if (useWayland) {
+        std::string name = wayland;
+        if (name.front() != '/')
+            if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+                name = std::string(runtime) + "/" + name;
+        return "wayland " + name;
+    }
+    if (x && *x) {
+        std::string name = x;
+        const std::size_t colon = name.rfind(':');
+        if (colon != std::string::npos) {
+            if (const std::size_t dot = name.find('.', colon); dot != std::string::npos)
+                name.erase(dot);
+            if (name.starts_with("unix:"))
+                name.erase(0, 4);
+        }
+        return "x " + name;
+    }
+    return chosen.empty() ? std::string() : "qpa " + std::string(chosen);
+}
+
 // The socket's address: on Linux in the abstract namespace (a leading zero
 // byte), elsewhere a file in the temporary folder; either way with the
-// user's number, so each user has a copy of their own.
-socklen_t addressOf(std::string_view name, sockaddr_un& address) {
+// user's number and the mark of display and settings folder, so each user,
+// desktop and folder has a copy of its own.
+socklen_t addressOf(std::string_view name, const std::filesystem::path& settingsFolder,
+                    sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    const std::string id = std::string(name) + "." + std::to_string(::getuid());
+    const std::string id =
+        std::string(name) + "." + std::to_string(::getuid()) + "." +
+        detail::singleInstanceMark(displayScope() + "\n" +
+                                   detail::settingsFolderScope(settingsFolder));
 #ifdef __linux__
     const std::string path = std::string(1, '\0') + id;
 #else
@@ -39,9 +76,10 @@ int newSocket() {
 
 } // namespace
 
-SingleInstance::SingleInstance(std::string_view name) {
+SingleInstance::SingleInstance(std::string_view name,
+                               const std::filesystem::path& settingsFolder) {
     sockaddr_un address;
-    const socklen_t length = addressOf(name, address);
+    const socklen_t length = addressOf(name, settingsFolder, address);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int listener = newSocket();
         if (listener < 0)

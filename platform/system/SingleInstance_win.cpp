@@ -7,11 +7,14 @@
 
 namespace platform {
 
-// A named auto-reset event in the session's namespace ("Local\"): whoever
-// makes it first is the first copy; a later start finds it, sets it and
-// lets the first copy take the foreground from it.
-SingleInstance::SingleInstance(std::string_view name) {
-    const std::wstring eventName = L"Local\\" + std::wstring(name.begin(), name.end()) + L".zeigen";
+// A named auto-reset event in the session's namespace ("Local\"), its name
+// marked with the settings folder: whoever makes it first is the first copy;
+// a later start finds it, sets it and lets the first copy take the
+// foreground from it.
+SingleInstance::SingleInstance(std::string_view name, const std::filesystem::path& settingsFolder) {
+    const std::string mark = detail::singleInstanceMark(detail::settingsFolderScope(settingsFolder));
+    const std::wstring eventName = L"Local\\" + std::wstring(name.begin(), name.end()) + L"." +
+                                   std::wstring(mark.begin(), mark.end()) + L".zeigen";
     HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
     if (event == nullptr)
         return;
