@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
     if (start.exitCode) {
         return *start.exitCode;
     }
-    // One sarnhold per user: a second start shows the running window and ends.
-    platform::SingleInstance instance("de.kelvoran_gruppe.sarnhold");
+    // One sarnhold per user, desktop and settings folder: a second start there
+    // shows the running window and ends; one on another desktop or with
+    // other settings opens a window of its own.
+    const std::filesystem::path settingsFolder = launcher::defaultSettingsFolder();
+    platform::SingleInstance instance("de.kelvoran_gruppe.sarnhold", settingsFolder);
     if (instance.role() == platform::SingleInstance::Role::Second)
         return 0;
     QApplication app(argc, argv);
@@ -28,7 +31,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(sarnhold::programIcon());
     // Qt's own texts (context menus of the text boxes, the file dialog) in German.
     platform::installQtTranslation();
-    sarnhold::MainWindow window(launcher::defaultSettingsFolder());
+    sarnhold::MainWindow window(settingsFolder);
     window.show();
     platform::showOnLaterStarts(instance, &window);
     // Lists of an earlier version left where they cannot be used: said once.
