@@ -61,8 +61,13 @@ QImage drawProgramIcon(int size) {
 }
 
 QIcon programIcon() {
+    // The sizes a title bar, a task bar and a window switcher ask of a
+    // window. They are drawn before the window first shows, so no larger
+    // ones: 128 and 256 pixels cost nine tenths of the drawing, and the
+    // installed icons (the desktop's theme, the .exe's own) serve the
+    // places that show icons that large.
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 22, 24, 32, 48, 64}) {
         icon.addPixmap(QPixmap::fromImage(drawProgramIcon(size)));
     }
     return icon;

@@ -19,7 +19,8 @@ void paintProgramIcon(QPainter& painter, int size);
 // The same size always gives the same picture.
 QImage drawProgramIcon(int size);
 
-// The icon at every size the desktop asks for, as the windows' icon.
+// The icon at the sizes a window shows it (16 to 64 pixels), as the
+// windows' icon.
 QIcon programIcon();
 
 } // namespace sarnhold

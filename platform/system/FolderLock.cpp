@@ -189,6 +189,14 @@ void removeDeadClaim(const std::filesystem::path& claim, const std::string& cont
     detail::removeLockFile(guard);
 }
 
+// Whether someone waits for the lock: the turn's name is there (or cannot
+// be looked at).
+bool turnTaken(const std::filesystem::path& turn) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(turn, ec);
+    return status.type() != std::filesystem::file_type::not_found;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds patience) {
@@ -205,6 +213,27 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
             return;
         }
         lockless = locklessFolders().contains(m_key);
+    }
+
+    if (!lockless && !turnTaken(m_key / folderTurnName)) {
+        // Nobody waits and, most often, nobody holds it: the lock at once.
+        const std::lock_guard<std::mutex> guard(heldMutex());
+        if (!heldLocks().contains(m_key)) {
+            LockFile lock(lockFile);
+            const detail::LockStep step = lock.attempt(m_error);
+            if (step == detail::LockStep::Done) {
+                detail::markLockHolder(lock.handle());
+                heldLocks()[m_key] = {lock.take(), 1, std::this_thread::get_id()};
+                m_state = LockState::Held;
+                return;
+            }
+            if (step == detail::LockStep::Failed)
+                return; // unavailable
+            if (step == detail::LockStep::NoLocks) {
+                lockless = true;
+                locklessFolders().insert(m_key);
+            }
+        }
     }
 
     if (!lockless) {
@@ -277,14 +306,15 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
             turn.release();
         if (!lockless)
             return;
-        // The files made for locks that the file system then refused leave
-        // no trace: nobody holds them, nobody marked them.
-        for (const std::filesystem::path& file : {lockFile, m_key / folderTurnName}) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(file, ec) &&
-                std::filesystem::file_size(file, ec) == 0 && !ec)
-                detail::removeLockFile(file);
-        }
+    }
+
+    // The files made for locks that the file system then refused leave no
+    // trace: nobody holds them, nobody marked them.
+    for (const std::filesystem::path& file : {lockFile, m_key / folderTurnName}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec) &&
+            std::filesystem::file_size(file, ec) == 0 && !ec)
+            detail::removeLockFile(file);
     }
 
     // No locks here: the claim.
