@@ -51,10 +51,11 @@ inline constexpr std::chrono::milliseconds folderLockPatience{4000};
 enum class LockState {
     Held,        // this thread holds the folder's lock
     Busy,        // another program held it all the time the taker waited
-    Unavailable, // neither a lock nor a claim could be had there (a missing or
-                 // read-only folder): nobody is kept out, and the caller goes
-                 // on as its own checks allow, touching nothing that may be
-                 // another live program's
+    Unavailable, // no lock file could be opened there, nor, where the file
+                 // system takes no locks, a claim made (a missing or read-only
+                 // folder): nobody is kept out, and the caller goes on as its
+                 // own checks allow, touching nothing that may be another
+                 // live program's
 };
 
 class FolderLock {
