@@ -634,6 +634,47 @@ TEST(StartGame, TheSystemsLimitsAreMeasuredAndE2bigHasAReason) {
 }
 #endif
 
+// How many ticked mods fit, in German singular and plural: the measure
+// here takes lines of at most `limit` characters; each mod is " -mod=@M" and
+// a digit, 9 characters, after the game path "G" (1 character).
+TEST(StartGame, TheCountOfFittingModsIsSaidInSingularAndPlural) {
+    struct Case {
+        const char* name;
+        std::size_t ticked;
+        std::size_t limit;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"OneTickedNoneFits", 1, 5,
+         "Der eine angehakte Modordner passt nicht hinein; bitte seinen Haken entfernen."},
+        {"TwoTickedOneFits", 2, 10,
+         "Von den 2 angehakten Modordnern passt nur der erste hinein; bitte Haken entfernen, bis "
+         "höchstens 1 übrig ist."},
+        {"ThreeTickedNoneFits", 3, 5,
+         "Von den 3 angehakten Modordnern passt keiner hinein; bitte alle Haken entfernen."},
+        {"ThreeTickedTwoFit", 3, 19,
+         "Von den 3 angehakten Modordnern passen die ersten 2 hinein; bitte Haken entfernen, bis "
+         "höchstens 2 übrig sind."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ASSERT_TRUE(writeGamePath(folder.path(), "G").ok());
+        LauncherSettings settings;
+        for (std::size_t i = 0; i < c.ticked; ++i)
+            settings.modFolders.push_back({"@M" + std::to_string(i), true});
+        const LineMeasure measure = [&](const std::string& line) {
+            return LineSize{line.size(), c.limit};
+        };
+        RecordedStart start;
+        const StartOutcome outcome =
+            launchGame(folder.path(), settings, start.operation(), measure);
+        EXPECT_EQ(outcome.failedStep, StartStep::TooLong);
+        EXPECT_NE(outcome.error.find(c.sentence), std::string::npos) << outcome.error;
+        EXPECT_TRUE(start.calls.empty());
+    }
+}
+
 #ifndef _WIN32
 // A Windows game started here through wine gets Windows' command line: 80
 // characters a mod ("-mod=" and a 75-character Workshop path, a blank

@@ -391,7 +391,8 @@ TEST_F(PresetImportTest, TicksExactlyThePresetsModsInItsOrderAndNamesTheMissing)
     const std::string message = presetImportMessage(kGruppe, import);
     for (const char* part : {"\xE2\x80\x9E"
                              "Dienstag & Freitag\xE2\x80\x9C",
-                             "3 von 4 Mods",
+                             "3 von 4 Mods sind angehakt.",
+                             "Davon wurde 1 der Liste hinzugefügt.",
                              "Task Force Arrowhead Radio (BETA!!!)\xE2\x80\x9C: "
                              "https://steamcommunity.com/sharedfiles/filedetails/?id=894678801",
                              "DLCs:\r\n\xE2\x80\x9E"
