@@ -208,9 +208,28 @@ LineSize measureGameLine(const std::string& commandLine, const SteamGameProgram&
                             size.windowsLine};
     if (!measured.fits())
         return measured;
+    const std::vector<std::string>& arguments = request.arguments;
+    // Wine or Proton named in the game path ("wine .../arma3_x64.exe",
+    // "proton run .../arma3_x64.exe"): the Windows program gets the rest.
+    const std::string name = platform::utf8FromPath(request.program.filename());
+    if (name == "wine" || name == "wine64" || name == "proton") {
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            if (argument.size() < 4 ||
+                !sameIgnoringCase(argument.substr(argument.size() - 4), ".exe"))
+                continue;
+            std::vector<std::string> argv{platform::wineDosPath(argument)};
+            argv.insert(argv.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        arguments.end());
+            LineSize game;
+            game.length = platform::windowsCommandLineLength(argv);
+            game.limit = platform::windowsCommandLineLimit;
+            game.windowsLine = true;
+            return game.fits() ? measured : game;
+        }
+    }
     // Steam's start: Steam hands every argument after the number to the
     // game, a Windows program (under Proton on other systems).
-    const std::vector<std::string>& arguments = request.arguments;
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         if (!sameIgnoringCase(arguments[i], "-applaunch") || arguments[i + 1] != "107410")
             continue;

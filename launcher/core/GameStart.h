@@ -67,11 +67,13 @@ using SteamGameProgram = std::function<std::string()>;
 std::string steamGameProgram();
 
 // The system's measure of the line as startProgram would start it. Where the
-// line is Steam's start of ArmA 3 ("-applaunch 107410"), the game's own line
-// is measured besides: the game's program as Windows names it (Proton, a
-// Wine, names a file of a POSIX system on drive Z:) and every argument after
-// the number, against Windows' limit. Whichever limit the line is beyond is
-// the one returned; `steamGame` is asked only for such a line.
+// line starts a Windows program through `wine`, `wine64` or `proton` named in
+// it, the line that program gets (from its ".exe" on) is measured against
+// Windows' limit besides. Where the line is Steam's start of ArmA 3 ("-applaunch 107410"), the
+// game's own line is measured besides: the game's program as Windows names it (Proton, a Wine,
+// names a file of a POSIX system on drive Z:) and every argument after the number, against Windows'
+// limit. Whichever limit the line is beyond is the one returned; `steamGame` is asked only for such
+// a line.
 LineSize measureGameLine(const std::string& commandLine, const SteamGameProgram& steamGame);
 
 // measureGameLine with steamGameProgram.

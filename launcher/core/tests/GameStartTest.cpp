@@ -750,6 +750,39 @@ TEST(StartGame, AWindowsGameThroughWineIsMeasuredAgainstWindowsLimit) {
     ::setenv("PATH", keptPath.c_str(), 1);
 }
 
+// A game path that names wine or Proton with the game after it: the game's
+// line, from its ".exe" on, meets Windows' limit to the character.
+TEST(StartGame, WineOrProtonNamedInTheGamePathMeasureTheGamesLine) {
+    TempFolder folder;
+    for (const char* runner : {"wine", "wine64", "proton"})
+        writeRecorder(folder / "bin" / runner, (folder / "ran.txt").string());
+    const std::string game = "/spiele/Arma 3/arma3_x64.exe"; // "Z:" and quotes: 32 in the line
+    struct Case {
+        const char* runner;
+        const char* between; // words between the runner and the game
+        std::size_t extra;   // characters beyond the limit
+    };
+    const Case cases[] = {
+        {"wine", "", 0},
+        {"wine", "", 1},
+        {"wine64", "", 1},
+        {"proton", " run", 0},
+        {"proton", " waitforexitandrun", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.runner) + c.between + " +" + std::to_string(c.extra));
+        const std::string filler(32766 + c.extra - 32 - 1, 'x');
+        const std::string line =
+            (folder / "bin" / c.runner).string() + c.between + " \"" + game + "\" " + filler;
+        const LineSize size = measureGameLine(line, {});
+        EXPECT_EQ(size.fits(), c.extra == 0);
+        if (c.extra == 0)
+            continue;
+        EXPECT_TRUE(size.windowsLine);
+        EXPECT_EQ(size.length, 32767u);
+    }
+}
+
 // The Steam start: Steam hands the arguments after the number to the game
 // (under Proton, a Wine), whose own line holds the game's path and is
 // measured against Windows' limit; a fake steam records the start.
