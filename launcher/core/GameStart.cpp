@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/core/GameStart.h"
 
+#include "launcher/core/SteamLibraries.h"
 #include "launcher/core/Text.h"
 
 #include "platform/system/Paths.h"
 #include "platform/system/ProcessStart.h"
+#include "platform/system/WindowsCommandLine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -78,6 +81,24 @@ std::string grouped(std::size_t number) {
     return out;
 }
 
+// How many of the ticked mod folders fit, in German singular and plural.
+std::string fittingModsSentence(std::size_t ticked, std::size_t fit) {
+    std::string sentence = ticked == 1 ? "Der eine angehakte Modordner passt nicht hinein"
+                                       : "Von den " + grouped(ticked) + " angehakten Modordnern ";
+    if (ticked == 1)
+        return sentence + "; bitte seinen Haken entfernen.";
+    if (fit == 0)
+        sentence += "passt keiner hinein";
+    else if (fit == 1)
+        sentence += "passt nur der erste hinein";
+    else
+        sentence += "passen die ersten " + grouped(fit) + " hinein";
+    if (fit == 0)
+        return sentence + "; bitte alle Haken entfernen.";
+    return sentence + "; bitte Haken entfernen, bis höchstens " + grouped(fit) +
+           (fit == 1 ? " übrig ist." : " übrig sind.");
+}
+
 // The game's mod folders with only the first `keep` ticked ones still ticked.
 std::vector<LauncherEntry> firstTicked(const std::vector<LauncherEntry>& modFolders,
                                        std::size_t keep) {
@@ -94,14 +115,21 @@ std::string tooLongMessage(const std::string& gamePath, const LauncherSettings& 
                            const LineSize& size, const LineMeasure& measure) {
     std::string message = "Das Spiel wurde nicht gestartet: ";
     const std::string unit = size.inBytes ? " Bytes" : " Zeichen";
-    if (size.oneArgument)
+    if (size.windowsLine)
+        message += "Die Befehlszeile, wie Windows sie dem Spiel übergibt (auch unter Wine oder "
+                   "Proton, samt dem Pfad des Spiels), wäre " +
+                   grouped(size.length) + unit +
+                   " lang; Windows übergibt einem Programm "
+                   "höchstens " +
+                   grouped(size.limit) + unit + ".";
+    else if (size.oneArgument)
         message += "Ein Argument der Befehlszeile wäre " + grouped(size.length) + unit +
-                   " lang; dieses System übergibt einem Programm höchstens " +
-                   grouped(size.limit) + unit + " in einem Argument.";
+                   " lang; dieses System übergibt einem Programm höchstens " + grouped(size.limit) +
+                   unit + " in einem Argument.";
     else
         message += "Die Befehlszeile wäre " + grouped(size.length) + unit +
-                   " lang; dieses System übergibt einem Programm höchstens " +
-                   grouped(size.limit) + unit + ".";
+                   " lang; dieses System übergibt einem Programm höchstens " + grouped(size.limit) +
+                   unit + ".";
     const std::size_t ticked = static_cast<std::size_t>(
         std::count_if(settings.modFolders.begin(), settings.modFolders.end(),
                       [](const LauncherEntry& e) { return e.marked; }));
@@ -125,9 +153,7 @@ std::string tooLongMessage(const std::string& gamePath, const LauncherSettings& 
         else
             high = middle - 1;
     }
-    message += "\r\nVon den " + grouped(ticked) + " angehakten Modordnern passen die ersten " +
-               grouped(low) + " hinein; bitte Haken entfernen, bis höchstens " + grouped(low) +
-               " übrig sind.";
+    message += "\r\n" + fittingModsSentence(ticked, low);
     return message;
 }
 
@@ -162,14 +188,68 @@ std::string gameCommandLine(const std::string& gamePath,
     return buildStartCommand(withNoLauncher(gamePath, parameters), parameters, modFolders);
 }
 
-LineSize measureStartLine(const std::string& commandLine) {
+std::string steamGameProgram() {
+    const char* home = std::getenv("HOME");
+    const std::string folder = home ? home : "";
+    std::string program = armaProgram(findSteamLibraries(folder));
+    if (program.empty() && !folder.empty())
+        program = folder + "/.local/share/Steam/steamapps/common/Arma 3/arma3_x64.exe";
+    return program;
+}
+
+LineSize measureGameLine(const std::string& commandLine, const SteamGameProgram& steamGame) {
     const CommandSplit split = splitCommandLine(commandLine, isExistingFile);
     platform::ProcessStartRequest request;
     request.program = platform::pathFromUtf8(split.program);
     request.arguments = splitArguments(std::string_view(commandLine).substr(split.restAt));
     request.commandLine = commandLine;
     const platform::CommandLineSize size = platform::measureCommandLine(request);
-    return {size.length, size.limit, size.oneArgument, size.inBytes};
+    const LineSize measured{size.length, size.limit, size.oneArgument, size.inBytes,
+                            size.windowsLine};
+    if (!measured.fits())
+        return measured;
+    const std::vector<std::string>& arguments = request.arguments;
+    // Wine or Proton named in the game path ("wine .../arma3_x64.exe",
+    // "proton run .../arma3_x64.exe"): the Windows program gets the rest.
+    const std::string name = platform::utf8FromPath(request.program.filename());
+    if (name == "wine" || name == "wine64" || name == "proton") {
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            if (argument.size() < 4 ||
+                !sameIgnoringCase(argument.substr(argument.size() - 4), ".exe"))
+                continue;
+            std::vector<std::string> argv{platform::wineDosPath(argument)};
+            argv.insert(argv.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        arguments.end());
+            LineSize game;
+            game.length = platform::windowsCommandLineLength(argv);
+            game.limit = platform::windowsCommandLineLimit;
+            game.windowsLine = true;
+            return game.fits() ? measured : game;
+        }
+    }
+    // Steam's start: Steam hands every argument after the number to the
+    // game, a Windows program (under Proton on other systems).
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (!sameIgnoringCase(arguments[i], "-applaunch") || arguments[i + 1] != "107410")
+            continue;
+        const std::string program = steamGame ? steamGame() : std::string();
+        std::vector<std::string> argv{platform::wineDosPath(program)};
+        argv.insert(argv.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2,
+                    arguments.end());
+        LineSize game;
+        game.length = platform::windowsCommandLineLength(argv);
+        game.limit = platform::windowsCommandLineLimit;
+        game.windowsLine = true;
+        if (!game.fits())
+            return game;
+        break;
+    }
+    return measured;
+}
+
+LineSize measureStartLine(const std::string& commandLine) {
+    return measureGameLine(commandLine, steamGameProgram);
 }
 
 std::string buildStartCommand(const std::string& gamePath,
@@ -320,6 +400,15 @@ Status startProgram(const std::string& commandLine, int windowState) {
         case platform::StartFailure::Program:
             return {
                 startFailure(germanQuoted(program) + " konnte nicht ausgeführt werden: " + why)};
+        case platform::StartFailure::EndedAtOnce:
+            return {startFailure(
+                germanQuoted(program) +
+                " hat sich gleich nach dem Start mit einem Fehler beendet (" +
+                (started.signal != 0 ? "Signal " + std::to_string(started.signal)
+                                     : "Rückgabewert " + std::to_string(started.exitCode)) +
+                "). Vermutlich hat es die Befehlszeile nicht angenommen (Wine und Proton lehnen "
+                "zu lange Befehlszeilen so ab); bitte weniger Modordner oder Startparameter "
+                "anhaken und erneut starten.")};
         case platform::StartFailure::Prepare:
             break;
         }

@@ -53,11 +53,30 @@ struct LineSize {
     std::size_t limit = 0;
     bool oneArgument = false; // a single argument is too long for the system
     bool inBytes = false;     // the system counts bytes, not characters
+    bool windowsLine = false; // the line a Windows program gets (also under Wine or Proton)
     bool fits() const noexcept { return length <= limit; }
 };
 using LineMeasure = std::function<LineSize(const std::string& commandLine)>;
 
-// The system's measure of the line as startProgram would start it.
+// The game's program when Steam starts it (see steamGameProgram); replaceable.
+using SteamGameProgram = std::function<std::string()>;
+
+// Where Steam keeps the game's program, for measuring the line Steam hands it:
+// armaProgram() of the libraries below $HOME, else the usual place in
+// ~/.local/share/Steam; empty where neither is known.
+std::string steamGameProgram();
+
+// The system's measure of the line as startProgram would start it. Where the
+// line starts a Windows program through `wine`, `wine64` or `proton` named in
+// it, the line that program gets (from its ".exe" on) is measured against
+// Windows' limit besides. Where the line is Steam's start of ArmA 3 ("-applaunch 107410"), the
+// game's own line is measured besides: the game's program as Windows names it (Proton, a Wine,
+// names a file of a POSIX system on drive Z:) and every argument after the number, against Windows'
+// limit. Whichever limit the line is beyond is the one returned; `steamGame` is asked only for such
+// a line.
+LineSize measureGameLine(const std::string& commandLine, const SteamGameProgram& steamGame);
+
+// measureGameLine with steamGameProgram.
 LineSize measureStartLine(const std::string& commandLine);
 
 // Starts the program a command line names and returns at once without waiting.

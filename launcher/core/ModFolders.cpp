@@ -6,12 +6,16 @@
 #include "launcher/core/Workshop.h"
 
 #include "platform/system/FolderListing.h"
+#include "platform/system/Paths.h"
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1252.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <new>
+#include <optional>
+#include <system_error>
 
 namespace launcher {
 
@@ -83,6 +87,41 @@ std::string whyUnstorable(std::string_view name) {
            ") gibt es im Zeichensatz Windows-1252 der Einstellungsdateien nicht.";
 }
 
+// True when `folder` is the game's "!Workshop": the folder in which the
+// official launcher links each subscribed Workshop item under its name
+// ("@CBA_A3"), beside a warning file.
+bool isLinkedWorkshopFolder(std::string_view folder) {
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.remove_suffix(1);
+    const std::size_t cut = folder.find_last_of("/\\");
+    const std::string_view name = cut == std::string_view::npos ? folder : folder.substr(cut + 1);
+    constexpr std::string_view wanted = "!workshop";
+    return name.size() == wanted.size() &&
+           std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// The mod an entry of "!Workshop" stands for, by its full path: where a
+// link's target is, else the folder in "!Workshop" itself; nothing for a
+// plain file or a broken link.
+std::optional<std::string> linkedMod(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string inFolder = workshopItemPath(folder, name);
+    const fs::path path = platform::pathFromUtf8(inFolder);
+    std::error_code ec;
+    if (!fs::is_directory(path, ec))
+        return std::nullopt;
+    if (!fs::is_symlink(fs::symlink_status(path, ec)))
+        return inFolder;
+    fs::path target = fs::read_symlink(path, ec);
+    if (ec)
+        return inFolder;
+    if (target.is_relative())
+        target = path.parent_path() / target;
+    return platform::utf8FromPath(target.lexically_normal());
+}
+
 } // namespace
 
 Result<std::vector<std::string>> listFolder(const std::string& folder) {
@@ -128,6 +167,23 @@ ModSearchOutcome findModFolders(std::vector<LauncherEntry>& modFolders, const Fo
         // In a Workshop folder each item is kept by its full path, so the
         // game loads it from where Steam keeps it.
         const bool workshop = isWorkshopFolder(folder);
+        // In the game's "!Workshop" each link gives the item it leads to, by
+        // its full path as in the Workshop folder, whatever its name; the
+        // launcher's warning file there is no mod.
+        if (!workshop && isLinkedWorkshopFolder(folder)) {
+            for (const std::string& name : names.value) {
+                const std::optional<std::string> entry = linkedMod(folder, name);
+                if (!entry)
+                    continue;
+                if (!isStorableText(*entry)) {
+                    outcome.skipped.push_back(*entry);
+                    continue;
+                }
+                if (addListEntry(modFolders, *entry) == AddResult::Added)
+                    ++outcome.added;
+            }
+            return outcome;
+        }
         // ArmA 3's own game folder holds the game's folders beside the mods;
         // they are left out there, and only there. Creator DLCs stay in.
         const bool game = !workshop && isArmaGameFolder(names.value);

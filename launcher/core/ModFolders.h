@@ -37,6 +37,10 @@ std::string skippedNamesMessage(const std::vector<std::string>& skipped);
 // Lets the user choose the game's main folder and adds every listed name
 // without a dot to `modFolders` through addListEntry; in ArmA 3's Workshop
 // folder of a Steam library (isWorkshopFolder) each as its full path. In
+// the game's "!Workshop", where the official launcher links each Workshop
+// item under its name, every link gives the folder it leads to, by its full
+// path (a folder there that is no link, by its own full path); plain files
+// there are no mods. In
 // ArmA 3's game folder (isArmaGameFolder) the game's own folders
 // (isGameOwnFolder) are left out; its Creator DLCs are added like mods, by
 // their folder names. A cancelled choice

@@ -70,10 +70,22 @@ bool isDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A numbered reference from 128 to 159 means the character of Windows-1252
+// at that place, as HTML reads it (pages written for that code page number
+// "€" as &#128;); the five places Windows-1252 leaves empty stay as numbered.
+char32_t windows1252Reference(char32_t cp) {
+    static constexpr char32_t kHigh[32] = {
+        0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021, 0x2C6,  0x2030, 0x160,
+        0x2039, 0x152,  0x8D,   0x17D,  0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+    return cp >= 0x80 && cp <= 0x9F ? kHigh[cp - 0x80] : cp;
+}
+
 // Character references: every named one of HTML that ends in ";", and
 // numbered ones. Others (a name HTML does not know, a legacy name without
 // its ";") stay as written.
-std::string decodeReferences(std::string_view text) {
+std::string decodeReferences(std::string_view text, std::size_t& work) {
+    work += text.size();
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -83,7 +95,9 @@ std::string decodeReferences(std::string_view text) {
         }
         // A reference is short: look for its ";" nearby only, so a text of
         // many "&" costs no more than one pass.
-        const std::size_t semicolon = text.substr(i, kLongestReference + 2).find(';');
+        const std::string_view near = text.substr(i, kLongestReference + 2);
+        work += near.size();
+        const std::size_t semicolon = near.find(';');
         const std::size_t end = semicolon == std::string_view::npos ? semicolon : i + semicolon;
         if (end == std::string_view::npos) {
             out += text[i++];
@@ -119,7 +133,7 @@ std::string decodeReferences(std::string_view text) {
             if (ok)
                 cp = (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
                          ? 0xFFFD
-                         : static_cast<char32_t>(value);
+                         : windows1252Reference(static_cast<char32_t>(value));
         }
         if (!cp) {
             out += text[i++];
@@ -212,6 +226,9 @@ class PresetReader {
   public:
     explicit PresetReader(std::string_view text) : text_(text) {}
 
+    // The bytes looked at so far, each time one is.
+    std::size_t work() const noexcept { return work_; }
+
     Result<Preset> read() {
         Result<Preset> result;
         while (pos_ < text_.size() && error_.empty()) {
@@ -220,14 +237,25 @@ class PresetReader {
             else
                 characters();
         }
-        // A page cut off inside its mod table (a download or a copy that
-        // broke off) would give only the rows before the cut: it is refused.
+        // A page is read only when it arrived whole: a download or a copy
+        // that broke off would give only the rows before the cut, or none at
+        // all. Every page the official launcher writes ends in </html>, and
+        // its DLC list, where there is one, closes its table.
+        if (error_.empty() && dlcList_ == DlcList::Open)
+            fail("Die Datei ist unvollständig: ihre DLC-Liste bricht ab, ihr fehlen die "
+                 "schließenden Elemente (</table>, </div>, </html>). Vermutlich wurde sie beim "
+                 "Herunterladen oder Kopieren abgeschnitten; bitte das Preset noch einmal "
+                 "exportieren lassen.");
         if (error_.empty() && std::find(open_.begin(), open_.end(), "table") != open_.end() &&
             (type_ == "preset" || type_ == "list"))
             fail("Die Datei ist unvollständig: ihre Mod-Tabelle bricht ab, ihr fehlen die "
                  "schließenden Elemente (</table>, </body>, </html>). Vermutlich wurde sie "
                  "beim Herunterladen oder Kopieren abgeschnitten; bitte das Preset noch einmal "
                  "exportieren lassen.");
+        if (error_.empty() && !htmlClosed_ && (htmlOpened_ || declared_))
+            fail("Die Datei ist unvollständig: ihr fehlt das schließende </html>, mit dem jede "
+                 "Preset-Seite endet. Vermutlich wurde sie beim Herunterladen oder Kopieren "
+                 "abgeschnitten; bitte das Preset noch einmal exportieren lassen.");
         if (error_.empty())
             closeTo(0);
         if (!error_.empty()) {
@@ -257,20 +285,27 @@ class PresetReader {
         enum { Unknown, Steam, Local } source = Unknown;
     };
 
+    // Finds `what` from `from` on, counting the bytes looked at.
+    std::size_t find(std::string_view what, std::size_t from) {
+        const std::size_t at = text_.find(what, from);
+        work_ += (at == std::string_view::npos ? text_.size() : at + what.size()) - from;
+        return at;
+    }
+
     void fail(std::string why) {
         if (error_.empty())
             error_ = std::move(why);
     }
 
     void characters() {
-        const std::size_t end = std::min(text_.find('<', pos_), text_.size());
+        const std::size_t end = std::min(find("<", pos_), text_.size());
         if (nameDepth_)
-            row_->name += decodeReferences(text_.substr(pos_, end - pos_));
+            row_->name += decodeReferences(text_.substr(pos_, end - pos_), work_);
         pos_ = end;
     }
 
     void skipPast(std::string_view terminator, const char* what) {
-        const std::size_t end = text_.find(terminator, pos_);
+        const std::size_t end = find(terminator, pos_);
         if (end == std::string_view::npos)
             return fail(std::string("Die Datei ist unvollständig: die Seite endet mitten in ") +
                         what + ".");
@@ -281,8 +316,10 @@ class PresetReader {
         const std::string_view rest = text_.substr(pos_);
         if (rest.substr(0, 4) == "<!--")
             return skipPast("-->", "einem Kommentar");
-        if (rest.size() >= 2 && (rest[1] == '!' || rest[1] == '?'))
+        if (rest.size() >= 2 && (rest[1] == '!' || rest[1] == '?')) {
+            declared_ = true;
             return skipPast(">", "einer Deklaration");
+        }
         if (rest.size() >= 2 && rest[1] == '/')
             return endTag();
         if (rest.size() >= 2 && isNameChar(rest[1]) && rest[1] != '-' && rest[1] != ':')
@@ -296,12 +333,15 @@ class PresetReader {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && isNameChar(text_[pos_]))
             ++pos_;
+        work_ += pos_ - start + 1;
         return lowered(text_.substr(start, pos_ - start));
     }
 
     void skipSpace() {
+        const std::size_t start = pos_;
         while (pos_ < text_.size() && isSpace(text_[pos_]))
             ++pos_;
+        work_ += pos_ - start + 1;
     }
 
     void endTag() {
@@ -310,6 +350,11 @@ class PresetReader {
         skipPast(">", "einem Tag");
         for (std::size_t i = open_.size(); i > 0; --i) {
             if (open_[i - 1] == name) {
+                if (name == "html")
+                    htmlClosed_ = true;
+                if (name == "table" && dlcListDepth_ && i > *dlcListDepth_ &&
+                    dlcList_ == DlcList::Open)
+                    dlcList_ = DlcList::Closed;
                 closeTo(i - 1);
                 return;
             }
@@ -346,6 +391,7 @@ class PresetReader {
                 ++pos_;
             if (pos_ == start) // "=" without a name
                 ++pos_;
+            work_ += pos_ - start;
             std::string key = lowered(text_.substr(start, pos_ - start));
             std::string value;
             skipSpace();
@@ -354,17 +400,18 @@ class PresetReader {
                 skipSpace();
                 if (pos_ < text_.size() && (text_[pos_] == '"' || text_[pos_] == '\'')) {
                     const char quote = text_[pos_++];
-                    const std::size_t end = text_.find(quote, pos_);
+                    const std::size_t end = find(std::string_view(&quote, 1), pos_);
                     if (end == std::string_view::npos)
                         return fail("Die Datei ist unvollständig: die Seite endet mitten in "
                                     "einem Attribut.");
-                    value = decodeReferences(text_.substr(pos_, end - pos_));
+                    value = decodeReferences(text_.substr(pos_, end - pos_), work_);
                     pos_ = end + 1;
                 } else {
                     start = pos_;
                     while (pos_ < text_.size() && !isSpace(text_[pos_]) && text_[pos_] != '>')
                         ++pos_;
-                    value = decodeReferences(text_.substr(start, pos_ - start));
+                    work_ += pos_ - start;
+                    value = decodeReferences(text_.substr(start, pos_ - start), work_);
                 }
             }
             if (key.empty())
@@ -382,7 +429,7 @@ class PresetReader {
     void rawText(const std::string& name) {
         const std::string end = "</" + name;
         while (pos_ < text_.size()) {
-            const std::size_t at = text_.find("</", pos_);
+            const std::size_t at = find("</", pos_);
             if (at == std::string_view::npos)
                 break;
             pos_ = at;
@@ -407,6 +454,15 @@ class PresetReader {
         }
         const std::size_t depth = open_.size() + (pushed ? 0 : 1);
         const std::string* type = tag.attribute("data-type");
+        if (tag.name == "html" && pushed)
+            htmlOpened_ = true;
+        if (const std::string* classes = tag.attribute("class");
+            classes && hasClass(*classes, "dlc-list") && pushed && !dlcListDepth_)
+            dlcListDepth_ = depth;
+        // A table of the DLC list must close; the official launcher writes an
+        // empty one as <table />, which opens nothing.
+        if (tag.name == "table" && pushed && dlcListDepth_ && depth > *dlcListDepth_)
+            dlcList_ = DlcList::Open;
 
         if (tag.name == "meta") {
             const std::string* name = tag.attribute("name");
@@ -443,6 +499,8 @@ class PresetReader {
     // Closes the open elements from `depth` on, and the rows and names in them.
     void closeTo(std::size_t depth) {
         open_.resize(std::min(open_.size(), depth));
+        if (dlcListDepth_ && *dlcListDepth_ > open_.size())
+            dlcListDepth_.reset();
         if (nameDepth_ && *nameDepth_ > open_.size())
             nameDepth_.reset();
         if (row_ && row_->depth > open_.size())
@@ -474,8 +532,14 @@ class PresetReader {
     std::optional<Row> row_;
     std::optional<std::size_t> nameDepth_;
     std::string type_;
+    bool declared_ = false;   // an XML or document type declaration was read
+    bool htmlOpened_ = false; // <html> was read
+    bool htmlClosed_ = false; // and its end tag
+    enum class DlcList { None, Open, Closed } dlcList_ = DlcList::None;
+    std::optional<std::size_t> dlcListDepth_; // while the DLC list's element is open
     Preset preset_;
     std::string error_;
+    std::size_t work_ = 0; // bytes looked at, each time one is
 };
 
 // Text for the page, with the characters HTML gives a meaning escaped.
@@ -523,7 +587,7 @@ std::string workshopAddress(std::string_view itemId) {
     return "https://steamcommunity.com/sharedfiles/filedetails/?id=" + std::string(itemId);
 }
 
-Result<Preset> parsePreset(std::string_view html) {
+Result<Preset> parsePreset(std::string_view html, std::size_t* work) {
     Result<Preset> result;
     try {
         if (html.size() > maxPresetBytes) {
@@ -543,7 +607,11 @@ Result<Preset> parsePreset(std::string_view html) {
             converted = platform::fromWindows1252(html);
             html = converted;
         }
-        return PresetReader(html).read();
+        PresetReader reader(html);
+        result = reader.read();
+        if (work)
+            *work = reader.work() + html.size(); // and the checks before
+        return result;
     } catch (const std::bad_alloc&) {
         result = {};
         result.error = "Die Datei konnte nicht gelesen werden: Es fehlt an Arbeitsspeicher.";
@@ -572,9 +640,95 @@ Result<Preset> readPreset(const std::filesystem::path& file) {
     return result;
 }
 
+namespace {
+
+// The style sheet of the official launcher's pages: dark, the sources in
+// their colours, local mods without an address in grey.
+constexpr std::string_view kPageStyle = "body {\r\n"
+                                        "\tmargin: 0;\r\n"
+                                        "\tpadding: 0;\r\n"
+                                        "\tcolor: #fff;\r\n"
+                                        "\tbackground: #000;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        "body, th, td {\r\n"
+                                        "\tfont: 95%/1.3 Roboto, Segoe UI, Tahoma, Arial, "
+                                        "Helvetica, sans-serif;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        "td {\r\n"
+                                        "    padding: 3px 30px 3px 0;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        "h1 {\r\n"
+                                        "    padding: 20px 20px 0 20px;\r\n"
+                                        "    color: white;\r\n"
+                                        "    font-weight: 200;\r\n"
+                                        "    font-family: segoe ui;\r\n"
+                                        "    font-size: 3em;\r\n"
+                                        "    margin: 0;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        "em {\r\n"
+                                        "    font-variant: italic;\r\n"
+                                        "    color:silver;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        ".before-list {\r\n"
+                                        "    padding: 5px 20px 10px 20px;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        ".mod-list {\r\n"
+                                        "    background: #222222;\r\n"
+                                        "    padding: 20px;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        ".dlc-list {\r\n"
+                                        "    background: #222222;\r\n"
+                                        "    padding: 20px;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        ".footer {\r\n"
+                                        "    padding: 20px;\r\n"
+                                        "    color:gray;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        ".whups {\r\n"
+                                        "    color:gray;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        "a {\r\n"
+                                        "    color: #D18F21;\r\n"
+                                        "    text-decoration: underline;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        "a:hover {\r\n"
+                                        "    color:#F1AF41;\r\n"
+                                        "    text-decoration: none;\r\n"
+                                        "}\r\n"
+                                        "\r\n"
+                                        ".from-steam {\r\n"
+                                        "    color: #449EBD;\r\n"
+                                        "}\r\n"
+                                        ".from-local {\r\n"
+                                        "    color: gray;\r\n"
+                                        "}\r\n"
+                                        "\r\n";
+
+// Addresses of Steam's pages as the official pages write them: "http://".
+std::string pageAddress(std::string_view address) {
+    constexpr std::string_view secure = "https://";
+    if (address.substr(0, secure.size()) == secure)
+        return "http://" + std::string(address.substr(secure.size()));
+    return std::string(address);
+}
+
+} // namespace
+
 std::string presetPage(const Preset& preset) {
     const std::string name = escaped(preset.name);
-    std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    std::string page = "\xEF\xBB\xBF"
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                        "<html>\r\n"
                        "  <!--Created by Sarnhold-->\r\n"
                        "  <head>\r\n"
@@ -584,11 +738,21 @@ std::string presetPage(const Preset& preset) {
                        "\" />\r\n"
                        "    <meta name=\"generator\" content=\"Sarnhold\" />\r\n"
                        "    <title>Arma 3</title>\r\n"
+                       "    <link href=\"https://fonts.googleapis.com/css?family=Roboto\" "
+                       "rel=\"stylesheet\" type=\"text/css\" />\r\n"
+                       "    <style>\r\n" +
+                       std::string(kPageStyle) +
+                       "</style>\r\n"
                        "  </head>\r\n"
                        "  <body>\r\n"
                        "    <h1>Arma 3  - Preset <strong>" +
                        name +
                        "</strong></h1>\r\n"
+                       "    <p class=\"before-list\">\r\n"
+                       "      <em>To import this preset, drag this file onto the Launcher window. "
+                       "Or click the MODS tab, then PRESET in the top right, then IMPORT at the "
+                       "bottom, and finally select this file.</em>\r\n"
+                       "    </p>\r\n"
                        "    <div class=\"mod-list\">\r\n"
                        "      <table>\r\n";
     for (const PresetMod& mod : preset.mods) {
@@ -596,7 +760,7 @@ std::string presetPage(const Preset& preset) {
                 "          <td data-type=\"DisplayName\">" +
                 escaped(mod.name) + "</td>\r\n";
         if (mod.steam) {
-            const std::string address = escaped(workshopAddress(mod.itemId));
+            const std::string address = escaped(pageAddress(workshopAddress(mod.itemId)));
             page += "          <td>\r\n"
                     "            <span class=\"from-steam\">Steam</span>\r\n"
                     "          </td>\r\n"
@@ -607,13 +771,13 @@ std::string presetPage(const Preset& preset) {
                     "          </td>\r\n";
         } else {
             // As the official launcher writes a local mod: its name twice in
-            // the link's data, each part ended by "|".
+            // the link's data, each part ended by "|", greyed as having no address.
             const std::string name = escaped(mod.name);
             page += "          <td>\r\n"
                     "            <span class=\"from-local\">Local</span>\r\n"
                     "          </td>\r\n"
                     "          <td>\r\n"
-                    "            <span data-type=\"Link\" data-meta=\"local:" +
+                    "            <span class=\"whups\" data-type=\"Link\" data-meta=\"local:" +
                     name + "|" + name +
                     "|\" />\r\n"
                     "          </td>\r\n";
@@ -621,12 +785,14 @@ std::string presetPage(const Preset& preset) {
         page += "        </tr>\r\n";
     }
     page += "      </table>\r\n"
-            "    </div>\r\n";
-    if (!preset.dlcs.empty()) {
-        page += "    <div class=\"dlc-list\">\r\n"
-                "      <table>\r\n";
+            "    </div>\r\n"
+            "    <div class=\"dlc-list\">\r\n";
+    if (preset.dlcs.empty()) {
+        page += "      <table />\r\n";
+    } else {
+        page += "      <table>\r\n";
         for (const PresetDlc& dlc : preset.dlcs) {
-            const std::string link = escaped(dlc.link);
+            const std::string link = escaped(pageAddress(dlc.link));
             page += "        <tr data-type=\"DlcContainer\">\r\n"
                     "          <td data-type=\"DisplayName\">" +
                     escaped(dlc.name) +
@@ -638,10 +804,13 @@ std::string presetPage(const Preset& preset) {
                     "          </td>\r\n"
                     "        </tr>\r\n";
         }
-        page += "      </table>\r\n"
-                "    </div>\r\n";
+        page += "      </table>\r\n";
     }
-    page += "  </body>\r\n"
+    page += "    </div>\r\n"
+            "    <div class=\"footer\">\r\n"
+            "      <span>Created by Sarnhold.</span>\r\n"
+            "    </div>\r\n"
+            "  </body>\r\n"
             "</html>\r\n";
     return page;
 }
@@ -735,14 +904,18 @@ PresetImport importPreset(const Preset& preset, const std::vector<LauncherEntry>
 std::string presetImportMessage(const Preset& preset, const PresetImport& import) {
     std::string message = "Das Preset " + germanQuoted(preset.name) +
                           " wurde übernommen: " + std::to_string(import.ticked) + " von " +
-                          std::to_string(preset.mods.size()) + " Mods sind angehakt.";
+                          std::to_string(preset.mods.size()) +
+                          (preset.mods.size() == 1 ? " Mod " : " Mods ") +
+                          (import.ticked == 1 ? "ist" : "sind") + " angehakt.";
     if (import.dlcsTicked == 1)
         message += "\r\nDazu ist 1 Creator-DLC angehakt.";
     else if (import.dlcsTicked > 1)
         message += "\r\nDazu sind " + std::to_string(import.dlcsTicked) + " Creator-DLCs angehakt.";
     if (!import.added.empty())
-        message +=
-            "\r\nDavon wurden " + std::to_string(import.added.size()) + " der Liste hinzugefügt.";
+        message += import.added.size() == 1
+                       ? std::string("\r\nDavon wurde 1 der Liste hinzugefügt.")
+                       : "\r\nDavon wurden " + std::to_string(import.added.size()) +
+                             " der Liste hinzugefügt.";
     if (!import.missing.empty()) {
         message += "\r\n\r\nDiese Mods sind nicht installiert:";
         for (const PresetMod& mod : import.missing) {

@@ -51,8 +51,13 @@ std::string workshopAddress(std::string_view itemId);
 
 // Reads a preset page, or the page of the official launcher's list export
 // ("arma:Type" "list", without a name); the error (German) says why a text is
-// none. A page that breaks off inside its mod table is refused as incomplete.
-Result<Preset> parsePreset(std::string_view html);
+// none. A page is read only when it arrived whole: a page that began as one
+// (an XML declaration or <html>) and lacks its </html>, or whose mod table or
+// DLC list's table breaks off, is refused as incomplete ("unvollständig").
+// `work`, where given, receives how many bytes the reader looked at, counting
+// each byte as often as it is looked at: its bound is a small multiple of the
+// page's size, whatever the page holds.
+Result<Preset> parsePreset(std::string_view html, std::size_t* work = nullptr);
 
 // Reads the preset file at `file` (at most maxPresetBytes). A page without a
 // name (a list export) is named by its file.

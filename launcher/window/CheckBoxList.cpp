@@ -229,9 +229,24 @@ QMenu* CheckBoxList::contextMenu() {
         connect(upAction_, &QAction::triggered, this, [this] { moveCurrent(-1); });
         connect(downAction_, &QAction::triggered, this, [this] { moveCurrent(1); });
     }
-    upAction_->setEnabled(canMove(current_, -1));
-    downAction_->setEnabled(canMove(current_, 1));
+    setActionEnabled(upAction_, canMove(current_, -1));
+    setActionEnabled(downAction_, canMove(current_, 1));
     return menu_;
+}
+
+void CheckBoxList::setActionEnabled(QAction* action, bool enabled) {
+    if (action->isEnabled() == enabled)
+        return;
+    action->setEnabled(enabled);
+    // A screen reader that stays running keeps what it learnt of the menu's
+    // entries at their first showing: the change is told to it. The entry's
+    // accessible object exists only once an assistive tool has asked for it.
+    if (QAccessibleInterface* item = QAccessible::queryAccessibleInterface(action)) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(item, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CheckBoxList::updateScrollBar() {

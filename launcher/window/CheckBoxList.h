@@ -95,6 +95,8 @@ class CheckBoxList : public QAbstractScrollArea {
     void changeEvent(QEvent* event) override;
 
   private:
+    // Enables or disables a context menu entry, telling screen readers of a change.
+    void setActionEnabled(QAction* action, bool enabled);
     void measure();
     void fitHeight();
     void updateScrollBar();

@@ -372,9 +372,12 @@ void MainWindow::startGame() {
     // write-protected settings files are no hindrance.
     const bool unchanged =
         settings_.parameters == stored_.parameters && settings_.modFolders == stored_.modFolders;
+    // The start watches the game for its first second (a refusal is reported).
+    platform::setHourglass(true);
     launcher::StartOutcome outcome =
         unchanged ? launcher::launchGame(settingsFolder_, settings_, programStart_)
                   : launcher::startGame(settingsFolder_, settings_, programStart_);
+    platform::setHourglass(false);
     const bool saved = !unchanged && outcome.failedStep != launcher::StartStep::Save;
     if (outcome.failedStep == launcher::StartStep::Save) {
         const QString question =
@@ -383,7 +386,9 @@ void MainWindow::startGame() {
                            "Änderungen an den Listen sind dann nicht gespeichert.");
         if (!platform::askYesNo(this, question, kErrorTitle))
             return;
+        platform::setHourglass(true);
         outcome = launcher::launchGame(settingsFolder_, settings_, programStart_);
+        platform::setHourglass(false);
     }
     if (outcome.ok()) {
         closeAllWindows();
@@ -419,10 +424,14 @@ void MainWindow::findModFolders() {
     if (!overflow.isEmpty()) {
         platform::messageBox(
             this,
-            QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Diese %2 "
-                           "Namen wurden nicht aufgenommen:\r\n")
-                    .arg(launcher::maxListEntries)
-                    .arg(overflow.size()) +
+            (overflow.size() == 1
+                 ? QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Dieser "
+                                  "Name wurde nicht aufgenommen:\r\n")
+                       .arg(launcher::maxListEntries)
+                 : QStringLiteral("Die Liste ist voll, sie fasst höchstens %1 Einträge. Diese %2 "
+                                  "Namen wurden nicht aufgenommen:\r\n")
+                       .arg(launcher::maxListEntries)
+                       .arg(overflow.size())) +
                 overflow.join(QStringLiteral("\r\n")),
             kErrorTitle, platform::kMessageError);
     }
@@ -468,6 +477,26 @@ void MainWindow::importPreset() {
             gameFolder = library.armaFolder;
     const launcher::PresetImport import = launcher::importPreset(
         preset.value, settings_.modFolders, launcher::workshopFolders(libraries), gameFolder);
+    // A preset that ticks nothing would take every tick away: only when asked.
+    const auto tickedNow =
+        std::count_if(settings_.modFolders.begin(), settings_.modFolders.end(),
+                      [](const launcher::LauncherEntry& entry) { return entry.marked; });
+    if (import.ticked == 0 && import.dlcsTicked == 0 && tickedNow > 0) {
+        const QString question =
+            QStringLiteral("Das Preset \u201E%1\u201C nennt keinen Mod, der hier angehakt werden "
+                           "kann (es nennt %2).\r\n\r\n%3")
+                .arg(fromUtf8(preset.value.name),
+                     preset.value.mods.size() == 1
+                         ? QStringLiteral("1 Mod")
+                         : QStringLiteral("%1 Mods").arg(preset.value.mods.size()),
+                     tickedNow == 1
+                         ? QStringLiteral("Soll trotzdem der Haken der Modliste entfernt werden?")
+                         : QStringLiteral("Sollen trotzdem alle %1 Haken der Modliste entfernt "
+                                          "werden?")
+                               .arg(tickedNow));
+        if (!platform::askYesNo(this, question, QStringLiteral("Preset importieren")))
+            return;
+    }
     list2_->setCurrentRow(-1);
     model2_->replace(import.modFolders);
     platform::messageBox(this, fromUtf8(launcher::presetImportMessage(preset.value, import)),

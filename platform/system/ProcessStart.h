@@ -36,12 +36,15 @@ enum class StartFailure {
     Program,       // the program could not be run (missing, not executable, ...)
     NoInterpreter, // a Windows program this system cannot run, and no wine along PATH
     Interpreter,   // wine was found but could not be run
+    EndedAtOnce,   // the program ran but ended with an error within its first second
 };
 
 struct ProcessStartResult {
     StartFailure failure = StartFailure::None;
     SystemError error;                 // the system's reason, when failed
     std::filesystem::path interpreter; // the wine tried, for NoInterpreter/Interpreter
+    int exitCode = 0;                  // EndedAtOnce: the program's exit code, or
+    int signal = 0;                    // the signal that ended it (POSIX)
 
     bool ok() const noexcept { return failure == StartFailure::None; }
 };
@@ -56,6 +59,7 @@ struct CommandLineSize {
     bool oneArgument = false; // `length` is that of the longest single argument,
                               // which alone is beyond the limit for one argument
     bool inBytes = false;     // counted in bytes (POSIX), else in characters
+    bool windowsLine = false; // a Windows program's line, run here through wine
     bool fits() const noexcept { return length <= limit; }
 };
 
@@ -64,11 +68,17 @@ struct CommandLineSize {
 // NUL); on POSIX systems the program and its arguments with the environment
 // against sysconf(_SC_ARG_MAX), less 2,048 bytes of headroom as POSIX advises,
 // and every single argument against the kernel's limit for one argument
-// (131,072 bytes with its NUL on Linux, MAX_ARG_STRLEN).
+// (131,072 bytes with its NUL on Linux, MAX_ARG_STRLEN). A Windows ".exe"
+// that runs through wine gets Windows' line and limit besides (see
+// WindowsCommandLine.h, the program named as Wine names it): whichever limit
+// the line is beyond is the one returned.
 CommandLineSize measureCommandLine(const ProcessStartRequest& request);
 
-// Starts the program and returns at once, without waiting for it; a failure
-// to run it is reported, not just a failure to make the process. The program
+// Starts the program without waiting for it to end; a failure to run it is
+// reported, not just a failure to make the process, and so is a program that
+// ends with an error (exit code other than 0, or a signal) within its first
+// second, as Wine does with a command line too long for Windows. A start
+// therefore takes up to a second. The program
 // runs detached from the caller: on POSIX systems in a session of its own,
 // with default signal handling and none of the caller's open files beyond
 // standard input, output and error; on Windows with no handles inherited.

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/ProcessStart.h"
 
+#include "platform/system/WindowsCommandLine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <string_view>
 
@@ -65,11 +68,18 @@ int descriptorLimit() {
     return open > 0 && open < (1 << 20) ? static_cast<int>(open) : (1 << 20);
 }
 
-// What the started child reports through the pipe when it cannot run the program.
+// What the started child reports through the pipe when it cannot run the
+// program, or when the program ended with an error at once.
 struct ChildReport {
     StartFailure failure;
     int error;
+    int exitCode;
+    int signal;
 };
+
+// How long a start watches the program for an end with an error.
+constexpr long kWatchMilliseconds = 1000;
+constexpr long kWatchStepMilliseconds = 10;
 
 struct ChildPlan {
     int reportFd;
@@ -84,25 +94,23 @@ struct ChildPlan {
 // Between fork and exec only calls that are safe in a child of a threaded
 // process are made; everything else was prepared before.
 [[noreturn]] void runChild(const ChildPlan& plan) {
-    const auto report = [&](StartFailure failure, int error) {
-        const ChildReport message{failure, error};
+    const auto send = [&](const ChildReport& message) {
         ssize_t put;
         do {
             put = ::write(plan.reportFd, &message, sizeof message);
         } while (put < 0 && errno == EINTR);
+    };
+    const auto report = [&](StartFailure failure, int error) {
+        send({failure, error, 0, 0});
         ::_exit(127);
     };
     // A session of its own: the program neither ends with the caller nor
     // receives the signals of the caller's terminal.
     if (::setsid() < 0)
         report(StartFailure::Prepare, errno);
-    const pid_t grandchild = ::fork();
-    if (grandchild < 0)
-        report(StartFailure::Prepare, errno);
-    if (grandchild > 0)
-        ::_exit(0); // the program is handed to the system, which reaps it
     // The program starts with the system's signal defaults, not the caller's
-    // handlers and blocked signals; handlers go first so none runs here.
+    // handlers and blocked signals; handlers go first so none runs here. The
+    // watcher below needs the default of SIGCHLD as well, to wait for it.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     ::sigemptyset(&standard.sa_mask);
@@ -111,6 +119,41 @@ struct ChildPlan {
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const pid_t grandchild = ::fork();
+    if (grandchild < 0)
+        report(StartFailure::Prepare, errno);
+    if (grandchild > 0) {
+        // Watches the program for its first second: an end with an error
+        // there is a refusal (Wine's line too long, a missing library) and is
+        // reported; after that the program is handed to the system, which
+        // reaps it. The program's own report of a failed exec comes first.
+        // The watcher keeps none of the caller's files (nor their locks) open.
+        const auto closeFrom = [&](int first, int last) {
+            if (first > last)
+                return;
+            if (::close_range(static_cast<unsigned>(first), static_cast<unsigned>(last), 0) != 0)
+                for (int fd = first; fd <= last; ++fd)
+                    ::close(fd);
+        };
+        closeFrom(3, plan.reportFd - 1);
+        closeFrom(plan.reportFd + 1, plan.descriptorLimit - 1);
+        const timespec step{0, kWatchStepMilliseconds * 1000000L};
+        for (long waited = 0; waited < kWatchMilliseconds; waited += kWatchStepMilliseconds) {
+            int status = 0;
+            const pid_t ended = ::waitpid(grandchild, &status, WNOHANG);
+            if (ended == grandchild) {
+                if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                    send({StartFailure::EndedAtOnce, 0, WEXITSTATUS(status), 0});
+                else if (WIFSIGNALED(status))
+                    send({StartFailure::EndedAtOnce, 0, 0, WTERMSIG(status)});
+                ::_exit(0);
+            }
+            if (ended < 0 && errno != EINTR)
+                ::_exit(0);
+            ::nanosleep(&step, nullptr);
+        }
+        ::_exit(0);
+    }
     // The caller's open files stay with the caller. The report pipe closes
     // on exec by itself, so a successful start says nothing. Systems before
     // Linux 5.11 lack the one call; there each descriptor is closed alone.
@@ -168,6 +211,17 @@ CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
     total += sizeof(char*); // the ending null pointers
     if (!longest.fits())
         return longest;
+    // The same line as Windows builds it, for a Windows program run by wine.
+    CommandLineSize windows;
+    if (endsWithExe(request.program.string())) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(request.program, ec);
+        std::vector<std::string> argv{wineDosPath((ec ? request.program : absolute).string())};
+        argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+        windows.length = windowsCommandLineLength(argv);
+        windows.limit = windowsCommandLineLimit;
+        windows.windowsLine = true;
+    }
     const long argMax = ::sysconf(_SC_ARG_MAX);
     CommandLineSize size;
     size.length = total;
@@ -175,6 +229,8 @@ CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
     // POSIX advises leaving 2,048 bytes of the limit unused (as xargs does).
     const std::size_t limit = argMax > 0 ? static_cast<std::size_t>(argMax) : 131072;
     size.limit = limit > 4096 ? limit - 2048 : limit;
+    if (size.fits() && !windows.fits())
+        return windows;
     return size;
 }
 
@@ -245,7 +301,11 @@ ProcessStartResult startProcess(const ProcessStartRequest& request) {
             got += static_cast<std::size_t>(n);
         }
         ::close(report[0]);
-        if (got == sizeof message) {
+        if (got == sizeof message && message.failure == StartFailure::EndedAtOnce) {
+            result.failure = message.failure;
+            result.exitCode = message.exitCode;
+            result.signal = message.signal;
+        } else if (got == sizeof message) {
             result.failure = message.failure;
             result.error = systemError(message.error);
             if (message.failure == StartFailure::NoInterpreter ||

@@ -18,6 +18,7 @@ CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
     // CreateProcessW takes at most 32,767 characters with the ending NUL.
     size.limit = 32766;
     std::wstring commandLine;
+    size.windowsLine = true;
     size.length = wideFromUtf8(request.commandLine, commandLine) ? commandLine.size()
                                                                  : request.commandLine.size();
     return size;
@@ -55,6 +56,15 @@ ProcessStartResult startProcess(const ProcessStartRequest& request) {
         return result;
     }
     ::CloseHandle(process.hThread);
+    // Watched for its first second: an end with an error there is a refusal
+    // and is reported.
+    if (::WaitForSingleObject(process.hProcess, 1000) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        if (::GetExitCodeProcess(process.hProcess, &code) && code != 0) {
+            result.failure = StartFailure::EndedAtOnce;
+            result.exitCode = static_cast<int>(code);
+        }
+    }
     ::CloseHandle(process.hProcess);
     return result;
 }

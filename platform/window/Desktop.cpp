@@ -63,7 +63,8 @@ void setBoundedText(QMessageBox& box, const QString& text) {
     }
     const qsizetype more = lines.size() - shownLines;
     if (more > 0)
-        shown += QStringLiteral("\n… und %1 weitere Zeilen").arg(more);
+        shown += more == 1 ? QStringLiteral("\n… und 1 weitere Zeile")
+                           : QStringLiteral("\n… und %1 weitere Zeilen").arg(more);
     shown += QStringLiteral("\n(Der ganze Text steht unter „Details“.)");
     box.setText(shown);
     box.setDetailedText(text);

@@ -634,6 +634,226 @@ TEST(StartGame, TheSystemsLimitsAreMeasuredAndE2bigHasAReason) {
 }
 #endif
 
+// How many ticked mods fit, in German singular and plural: the measure
+// here takes lines of at most `limit` characters; each mod is " -mod=@M" and
+// a digit, 9 characters, after the game path "G" (1 character).
+TEST(StartGame, TheCountOfFittingModsIsSaidInSingularAndPlural) {
+    struct Case {
+        const char* name;
+        std::size_t ticked;
+        std::size_t limit;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"OneTickedNoneFits", 1, 5,
+         "Der eine angehakte Modordner passt nicht hinein; bitte seinen Haken entfernen."},
+        {"TwoTickedOneFits", 2, 10,
+         "Von den 2 angehakten Modordnern passt nur der erste hinein; bitte Haken entfernen, bis "
+         "höchstens 1 übrig ist."},
+        {"ThreeTickedNoneFits", 3, 5,
+         "Von den 3 angehakten Modordnern passt keiner hinein; bitte alle Haken entfernen."},
+        {"ThreeTickedTwoFit", 3, 19,
+         "Von den 3 angehakten Modordnern passen die ersten 2 hinein; bitte Haken entfernen, bis "
+         "höchstens 2 übrig sind."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ASSERT_TRUE(writeGamePath(folder.path(), "G").ok());
+        LauncherSettings settings;
+        for (std::size_t i = 0; i < c.ticked; ++i)
+            settings.modFolders.push_back({"@M" + std::to_string(i), true});
+        const LineMeasure measure = [&](const std::string& line) {
+            return LineSize{line.size(), c.limit};
+        };
+        RecordedStart start;
+        const StartOutcome outcome =
+            launchGame(folder.path(), settings, start.operation(), measure);
+        EXPECT_EQ(outcome.failedStep, StartStep::TooLong);
+        EXPECT_NE(outcome.error.find(c.sentence), std::string::npos) << outcome.error;
+        EXPECT_TRUE(start.calls.empty());
+    }
+}
+
+#ifndef _WIN32
+// A Windows game started here through wine gets Windows' command line: 80
+// characters a mod ("-mod=" and a 75-character Workshop path, a blank
+// before), 380 fit and 381 do not (381 x 86 = 32,766 alone). The limit is
+// met to the character: a parameter fills the line to exactly 32,766
+// characters as Windows builds it, and one character more starts nothing.
+TEST(StartGame, AWindowsGameThroughWineIsMeasuredAgainstWindowsLimit) {
+    TempFolder folder;
+    const std::filesystem::path game = folder / "Arma 3" / "arma3_x64.exe";
+    writeBytes(game, "MZ nicht für Linux");
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    writeRecorder(folder / "bin" / "wine", (folder / "from-wine.txt").string());
+    const char* oldPath = std::getenv("PATH");
+    const std::string keptPath = oldPath ? oldPath : "";
+    ASSERT_EQ(::setenv("PATH", (folder / "bin").c_str(), 1), 0);
+    ASSERT_TRUE(writeGamePath(folder.path(), game.string()).ok());
+
+    // The model: the game as Wine names it ("Z:" and backslashes), in quotes
+    // for its blank; then 86 characters per ticked mod.
+    const std::size_t programInLine = 2 + game.string().size() + 2;
+    const auto mods = [](std::size_t count) {
+        std::vector<LauncherEntry> list;
+        for (std::size_t i = 0; i < count; ++i)
+            list.push_back({"/srv/steam/steamapps/workshop/content/107410/" +
+                                std::to_string(1000000000 + i) + "_abcdefghijklmnopqrstuvwx",
+                            true});
+        return list;
+    };
+    ASSERT_EQ(mods(1)[0].text.size(), 80u);
+    struct Case {
+        const char* name;
+        std::size_t mods;
+        std::size_t filler; // a parameter of this many characters, 0: none
+        bool starts;
+    };
+    const std::size_t exact = 32766 - programInLine - 380 * 86 - 1; // " " and the parameter
+    const Case cases[] = {
+        {"380Mods", 380, 0, true},
+        {"381Mods", 381, 0, false},
+        {"ExactlyTheLimit", 380, exact, true},
+        {"OneCharacterMore", 380, exact + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "from-wine.txt.done");
+        LauncherSettings settings;
+        if (c.filler)
+            settings.parameters = {{"-" + std::string(c.filler - 1, 'p'), true}};
+        settings.modFolders = mods(c.mods);
+        const StartOutcome outcome = startGame(folder.path(), settings);
+        if (c.starts) {
+            EXPECT_TRUE(outcome.ok()) << outcome.error;
+            const std::optional<std::string> got = awaitFile(folder / "from-wine.txt");
+            ASSERT_TRUE(got) << "wine did not run";
+            EXPECT_EQ(got->substr(0, game.string().size() + 1), game.string() + "\n");
+            EXPECT_NE(got->find("-mod=" + settings.modFolders.back().text + "\n"),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(outcome.failedStep, StartStep::TooLong);
+        const std::string length =
+            c.mods == 381 ? std::to_string(programInLine + 381 * 86) : std::string("32767");
+        for (const std::string& part :
+             {std::string("Windows"), std::string("32.766 Zeichen"),
+              length.substr(0, length.size() - 3) + "." + length.substr(length.size() - 3) +
+                  " Zeichen",
+              std::string("Von den ") + (c.mods == 381 ? "381" : "380") + " angehakten",
+              std::string(c.mods == 381 ? "die ersten 380 hinein" : "die ersten 379 hinein")})
+            EXPECT_NE(outcome.error.find(part), std::string::npos) << part << "\n" << outcome.error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(std::filesystem::exists(folder / "from-wine.txt.done")) << "nothing started";
+    }
+    ::setenv("PATH", keptPath.c_str(), 1);
+}
+
+// A game path that names wine or Proton with the game after it: the game's
+// line, from its ".exe" on, meets Windows' limit to the character.
+TEST(StartGame, WineOrProtonNamedInTheGamePathMeasureTheGamesLine) {
+    TempFolder folder;
+    for (const char* runner : {"wine", "wine64", "proton"})
+        writeRecorder(folder / "bin" / runner, (folder / "ran.txt").string());
+    const std::string game = "/spiele/Arma 3/arma3_x64.exe"; // "Z:" and quotes: 32 in the line
+    struct Case {
+        const char* runner;
+        const char* between; // words between the runner and the game
+        std::size_t extra;   // characters beyond the limit
+    };
+    const Case cases[] = {
+        {"wine", "", 0},
+        {"wine", "", 1},
+        {"wine64", "", 1},
+        {"proton", " run", 0},
+        {"proton", " waitforexitandrun", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.runner) + c.between + " +" + std::to_string(c.extra));
+        const std::string filler(32766 + c.extra - 32 - 1, 'x');
+        const std::string line =
+            (folder / "bin" / c.runner).string() + c.between + " \"" + game + "\" " + filler;
+        const LineSize size = measureGameLine(line, {});
+        EXPECT_EQ(size.fits(), c.extra == 0);
+        if (c.extra == 0)
+            continue;
+        EXPECT_TRUE(size.windowsLine);
+        EXPECT_EQ(size.length, 32767u);
+    }
+}
+
+// The Steam start: Steam hands the arguments after the number to the game
+// (under Proton, a Wine), whose own line holds the game's path and is
+// measured against Windows' limit; a fake steam records the start.
+TEST(StartGame, SteamsStartIsMeasuredAsTheLineTheGameGets) {
+    TempFolder folder;
+    writeRecorder(folder / "steam", (folder / "from-steam.txt").string());
+    ASSERT_TRUE(
+        writeGamePath(folder.path(), (folder / "steam").string() + " -applaunch 107410").ok());
+    const std::string gameProgram =
+        "/home/spieler/.local/share/Steam/steamapps/common/Arma 3/arma3_x64.exe";
+    int asked = 0;
+    const LineMeasure measure = [&](const std::string& line) {
+        return measureGameLine(line, [&] {
+            ++asked;
+            return gameProgram;
+        });
+    };
+    // The game's line: its path on drive Z: in quotes, " -noLauncher", then
+    // 86 characters per mod: 380 fit beside this path, 381 do not.
+    const std::size_t gameLine = 2 + gameProgram.size() + 2 + 12;
+    ASSERT_LE(gameLine + 380 * 86, 32766u);
+    ASSERT_GT(gameLine + 381 * 86, 32766u);
+    for (const std::size_t count : {std::size_t{380}, std::size_t{381}}) {
+        SCOPED_TRACE(count);
+        LauncherSettings settings;
+        for (std::size_t i = 0; i < count; ++i)
+            settings.modFolders.push_back({"/srv/steam/steamapps/workshop/content/107410/" +
+                                               std::to_string(1000000000 + i) +
+                                               "_abcdefghijklmnopqrstuvwx",
+                                           true});
+        const StartOutcome outcome = startGame(folder.path(), settings, startProgram, measure);
+        if (count == 380) {
+            ASSERT_TRUE(outcome.ok()) << outcome.error;
+            const std::optional<std::string> got = awaitFile(folder / "from-steam.txt");
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->substr(0, 30), "-applaunch\n107410\n-noLauncher\n");
+            continue;
+        }
+        EXPECT_EQ(outcome.failedStep, StartStep::TooLong);
+        const std::string length = std::to_string(gameLine + 381 * 86);
+        EXPECT_NE(outcome.error.find(length.substr(0, 2) + "." + length.substr(2) + " Zeichen"),
+                  std::string::npos)
+            << outcome.error;
+        EXPECT_NE(outcome.error.find("die ersten 380 hinein"), std::string::npos) << outcome.error;
+    }
+    EXPECT_GT(asked, 0);
+    // A line that is no Steam start never asks where Steam keeps the game.
+    asked = 0;
+    measureGameLine("/bin/true -applaunch 4000 -x", [&] {
+        ++asked;
+        return gameProgram;
+    });
+    EXPECT_EQ(asked, 0);
+}
+
+// A game that ends with an error at once (Wine refusing its line, a missing
+// library) is reported in German, never as a start.
+TEST(StartGame, AGameThatEndsAtOnceWithAnErrorIsReported) {
+    TempFolder folder;
+    const std::filesystem::path game = folder / "arma3";
+    writeBytes(game, "#!/bin/sh\necho 'command line too long' >&2\nexit 5\n");
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(writeGamePath(folder.path(), game.string()).ok());
+    const StartOutcome outcome = startGame(folder.path(), someSettings());
+    EXPECT_EQ(outcome.failedStep, StartStep::Start);
+    EXPECT_NE(outcome.error.find("gleich nach dem Start mit einem Fehler beendet (Rückgabewert 5)"),
+              std::string::npos)
+        << outcome.error;
+}
+#endif
+
 TEST(StartGame, WithTheRealStartTheGameRuns) {
 #ifdef _WIN32
     GTEST_SKIP()

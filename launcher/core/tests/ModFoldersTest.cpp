@@ -184,6 +184,45 @@ TEST(FindModFolders, AFolderThatCannotBeListedIsReported) {
     EXPECT_EQ(mods.size(), 1u);
 }
 
+// The game's "!Workshop", as the official launcher keeps it: a link per
+// subscribed item, named after the mod, to the item in a Steam library's
+// Workshop folder, and a warning file. Searched directly, it gives the items
+// the links lead to by their full paths, as the Workshop folder itself does;
+// no bare link names, no file.
+TEST(FindModFolders, TheLinkedWorkshopFolderGivesTheItemsTheLinksLeadTo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need rights on Windows; the launcher makes junctions there";
+#else
+    TempFolder folder;
+    const auto content = folder / "Steam" / "steamapps" / "workshop" / "content" / "107410";
+    for (const char* item : {"450814997", "463939057", "2034363662"})
+        std::filesystem::create_directories(content / item);
+    const auto linked = folder / "Arma 3" / "!Workshop";
+    std::filesystem::create_directories(linked);
+    std::filesystem::create_directory_symlink(content / "450814997", linked / "@CBA_A3");
+    // A relative link, and a name with a blank and a dot.
+    std::filesystem::create_directory_symlink(
+        "../../Steam/steamapps/workshop/content/107410/2034363662", linked / "@Enhanced Movement");
+    std::filesystem::create_directory_symlink(content / "463939057", linked / "@ace 3.x");
+    std::filesystem::create_directory_symlink(content / "fehlt", linked / "@Abgemeldet");
+    writeBytes(linked / "!DO_NOT_CHANGE_FILES_IN_THESE_FOLDERS", "");
+    std::filesystem::create_directory(linked / "@Eigener");
+
+    for (const std::string& chosen : {linked.string(), linked.string() + "/"}) {
+        SCOPED_TRACE(chosen);
+        std::vector<LauncherEntry> list = {{(content / "450814997").string(), true}};
+        const ModSearchOutcome outcome = findModFolders(list, [&] { return chosen; });
+        ASSERT_TRUE(outcome.ok()) << outcome.error;
+        EXPECT_EQ(texts(list), (std::vector<std::string>{(content / "450814997").string(),
+                                                         (content / "463939057").string(),
+                                                         (linked / "@Eigener").string(),
+                                                         (content / "2034363662").string()}));
+        EXPECT_EQ(outcome.added, 3u);
+        EXPECT_TRUE(list[0].marked) << "the entry there keeps its tick";
+    }
+#endif
+}
+
 TEST(ListFolder, FoldersFilesAndLinksToThemInWindowsOrder) {
 #ifdef _WIN32
     GTEST_SKIP()

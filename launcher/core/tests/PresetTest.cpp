@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 
 namespace launcher {
@@ -65,6 +66,14 @@ const Preset kKalterKrieg = {"Kalter Krieg",
                              {{"CBA_A3", true, "450814997"}, {"@Gruppe", false, ""}},
                              {{"S.O.G. Prairie Fire", kVn}, {"Western Sahara", kWs}}};
 
+// The official page writes Steam's addresses with "http://"; a DLC's link is
+// read as the page gives it.
+const Preset kKalterKriegAsRead = {
+    "Kalter Krieg",
+    {{"CBA_A3", true, "450814997"}, {"@Gruppe", false, ""}},
+    {{"S.O.G. Prairie Fire", "http://store.steampowered.com/app/1227700"},
+     {"Western Sahara", "http://store.steampowered.com/app/1681170"}}};
+
 // The official launcher's forms: a preset with local mods and Creator DLCs,
 // and the list export, which has no name and is named by its file.
 TEST(ReadPreset, LocalModsDlcRowsAndTheListExportRead) {
@@ -73,7 +82,12 @@ TEST(ReadPreset, LocalModsDlcRowsAndTheListExportRead) {
         Preset preset;
     };
     const Case cases[] = {
-        {"offizielle-form.html", kKalterKrieg},
+        {"offizielle-form.html", kKalterKriegAsRead},
+        // Our own export before it took the official form.
+        {"eigener-export-alt.html",
+         {"Alter Export",
+          {{"CBA_A3", true, "450814997"}, {"@Gruppe", false, ""}},
+          {{"S.O.G. Prairie Fire", kVn}}}},
         {"mod-liste.html",
          {"mod-liste",
           {{"ace", true, "463939057"},
@@ -109,6 +123,12 @@ TEST(ReadPreset, NamedCharacterReferencesOfHtmlAreDecoded) {
         {"&fjlig;", "fj"},
         {"&lt;b&gt; &amp; &quot;x&quot; &apos;y&apos;", "<b> & \"x\" 'y'"},
         {"&#8364;&#x20AC;&euro;", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+        // 128 to 159 as HTML reads them: the characters of Windows-1252 at
+        // those places; its five empty places stay as numbered.
+        {"&#128;&#x80;&#150;&#151;&#133;&#x9F;&#138;", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x80\x93"
+                                                       "\xE2\x80\x94\xE2\x80\xA6\xC5\xB8\xC5\xA0"},
+        {"&#129;&#x8D;&#143;&#144;&#157;", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {"&#127;&#160;x", "\x7F x"},
         {"&AMP; &amp &Auml &keinName; & ;", "& &amp &Auml &keinName; & ;"},
         {"&CounterClockwiseContourIntegralX;", "&CounterClockwiseContourIntegralX;"},
     };
@@ -142,8 +162,78 @@ TEST(ReadPreset, APageCutOffInItsModTableIsRefusedAsIncomplete) {
         EXPECT_FALSE(read.ok());
         EXPECT_NE(read.error.find("unvollst\xC3\xA4ndig"), std::string::npos) << read.error;
     }
-    // Closed by its table's end, a page missing only </body> and </html> reads.
-    EXPECT_TRUE(parsePreset(whole.substr(0, whole.find("</body>"))).ok());
+    // Even with its mod table closed, a page that lacks its </html> is cut.
+    EXPECT_FALSE(parsePreset(whole.substr(0, whole.find("</body>"))).ok());
+}
+
+// A page is read only when it arrived whole. Each published form (the
+// official preset, the official list export, our older export, ours now, a
+// page of tags in capitals without an XML declaration, CR LF and LF lines, a
+// BOM or none) cut at the head, right after <body>, right after the mod
+// table and inside the DLC list is refused as incomplete, with no mod.
+TEST(ReadPreset, EveryPublishedFormCutAnywhereIsRefusedAsIncomplete) {
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    struct Form {
+        const char* name;
+        std::string page;
+    };
+    const Form forms[] = {
+        {"offizielle-form.html", readBytes(kPresets / "offizielle-form.html")},
+        {"mod-liste.html", readBytes(kPresets / "mod-liste.html")},
+        {"eigener-export-alt.html", readBytes(kPresets / "eigener-export-alt.html")},
+        {"gruppe.html", readBytes(kPresets / "gruppe.html")},
+        {"umgestellt.html", readBytes(kPresets / "umgestellt.html")},
+        {"presetPage", presetPage(kKalterKrieg)},
+    };
+    struct Cut {
+        const char* name;
+        const char* after; // cut right after the first of these, in small letters
+        std::size_t skip;  // this many characters further on
+    };
+    const Cut cuts[] = {
+        {"InTheHead", "<head>", 0},
+        {"InTheHeadAfterTheType", "arma:type", 20},
+        {"AfterBody", "<body>", 0},
+        {"AfterTheModTable", "</table>", 0},
+        {"AfterTheModList", "</table>", 12},
+        {"InsideTheDlcList", "dlccontainer", 0},
+        {"InsideTheDlcListAfterARow", "</tr>", 0},
+        {"BeforeTheEndOfHtml", "</body>", 0},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        ASSERT_TRUE(parsePreset(form.page).ok()) << "the whole page reads";
+        const std::string small = lower(form.page);
+        for (const Cut& cut : cuts) {
+            SCOPED_TRACE(cut.name);
+            const std::string after = cut.after;
+            const std::size_t dlcs = small.find("dlccontainer");
+            if (dlcs == std::string::npos && (after == "</tr>" || after == "dlccontainer"))
+                continue; // a form without a DLC list
+            const std::size_t at = small.find(after, after == "</tr>" ? dlcs : 0);
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t end = at + after.size() + cut.skip;
+            const Result<Preset> read = parsePreset(form.page.substr(0, end));
+            EXPECT_FALSE(read.ok()) << "cut at " << end;
+            EXPECT_NE(read.error.find("unvollst\xC3\xA4ndig"), std::string::npos) << read.error;
+            EXPECT_EQ(read.value, Preset{});
+        }
+    }
+    // Whole pages of other shapes still read: an official empty DLC list
+    // (<table />) and no DLC list at all.
+    const std::string noDlcs = presetPage({"Leer", {{"CBA_A3", true, "450814997"}}, {}});
+    EXPECT_NE(noDlcs.find("<div class=\"dlc-list\">\r\n      <table />\r\n    </div>"),
+              std::string::npos);
+    EXPECT_TRUE(parsePreset(noDlcs).ok());
+    std::string withoutList = noDlcs;
+    withoutList.erase(withoutList.find("    <div class=\"dlc-list\">"),
+                      withoutList.find("    <div class=\"footer\">") -
+                          withoutList.find("    <div class=\"dlc-list\">"));
+    EXPECT_TRUE(parsePreset(withoutList).ok());
 }
 
 TEST(ReadPreset, WhatIsNoPresetIsRefusedWithAReason) {
@@ -192,7 +282,7 @@ TEST(ReadPreset, WhatIsNoPresetIsRefusedWithAReason) {
     }
 }
 
-TEST(ReadPreset, AHostileFileCostsBoundedTimeAndIsRefusedBeforeReadingWhenHuge) {
+TEST(ReadPreset, AHostileFileCostsBoundedWorkAndIsRefusedBeforeReadingWhenHuge) {
     TempFolder folder;
     const auto huge = folder / "riesig.html";
     writeBytes(huge, std::string(maxPresetBytes + 1, ' '));
@@ -200,22 +290,69 @@ TEST(ReadPreset, AHostileFileCostsBoundedTimeAndIsRefusedBeforeReadingWhenHuge) 
     EXPECT_FALSE(tooLarge.ok());
     EXPECT_NE(tooLarge.error.find("nicht gelesen"), std::string::npos) << tooLarge.error;
 
-    // At the size limit, the worst shapes still read in one pass.
-    std::string rows = "<meta name=\"arma:Type\" content=\"preset\"><table>";
-    while (rows.size() < maxPresetBytes - 200)
-        rows += "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">&#x41;&amp;</td>"
-                "<td><a data-type=\"Link\" href=\"?id=1\">x</a></td></tr>\n";
-    const std::string shapes[] = {rows, std::string(maxPresetBytes, '<'),
-                                  std::string(maxPresetBytes / 6, 'x') +
-                                      "<a b=" + std::string(maxPresetBytes / 2, '&')};
-    for (const std::string& text : shapes) {
-        const auto start = std::chrono::steady_clock::now();
-        const Result<Preset> read = parsePreset(text);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::seconds(2));
-        if (read.ok()) {
-            EXPECT_GT(read.value.mods.size(), 10000u);
+    // The worst shapes, at half and at the full size limit: the bytes the
+    // reader looks at stay within a fixed multiple of the page's size (a
+    // reference is looked for at most 33 bytes ahead of each "&"), and twice
+    // the page costs about twice the work, never four times.
+    const auto rowsOf = [](std::size_t size) {
+        std::string rows = "<meta name=\"arma:Type\" content=\"preset\"><table>";
+        while (rows.size() < size - 200)
+            rows += "<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">&#x41;&amp;</td>"
+                    "<td><a data-type=\"Link\" href=\"?id=1\">x</a></td></tr>\n";
+        return rows;
+    };
+    struct Shape {
+        const char* name;
+        std::function<std::string(std::size_t)> make;
+    };
+    const Shape shapes[] = {
+        {"Rows", rowsOf},
+        {"OpeningBrackets", [](std::size_t size) { return std::string(size, '<'); }},
+        {"Ampersands",
+         [](std::size_t size) {
+             return std::string(size / 6, 'x') + "<a b=" + std::string(size / 2, '&');
+         }},
+        {"QuotedAmpersands",
+         [](std::size_t size) { return "<html><a b=\"" + std::string(size - 20, '&') + "\">"; }},
+        {"UnclosedComments",
+         [](std::size_t size) {
+             std::string text;
+             while (text.size() + 3 <= size)
+                 text += "<!-";
+             return text;
+         }},
+        {"EndTagsOfNothing",
+         [](std::size_t size) {
+             std::string text = "<html>";
+             while (text.size() + 8 <= size)
+                 text += "</table>";
+             return text;
+         }},
+        {"StyleWithManyEnds",
+         [](std::size_t size) {
+             std::string text = "<html><style>";
+             while (text.size() + 3 <= size)
+                 text += "</x";
+             return text;
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::size_t work[2] = {};
+        std::size_t size[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const std::string text = shape.make(maxPresetBytes / (i == 0 ? 2 : 1));
+            size[i] = text.size();
+            const Result<Preset> read = parsePreset(text, &work[i]);
+            if (read.ok() && std::string(shape.name) == "Rows") {
+                EXPECT_GT(read.value.mods.size(), 10000u);
+            }
+            EXPECT_GE(work[i], size[i]) << "every byte is looked at";
+            EXPECT_LE(work[i], 40 * size[i]);
         }
+        EXPECT_LE(static_cast<double>(work[1]) / static_cast<double>(work[0]),
+                  1.1 * static_cast<double>(size[1]) / static_cast<double>(size[0]))
+            << work[0] << " then " << work[1];
     }
 }
 
@@ -254,7 +391,8 @@ TEST_F(PresetImportTest, TicksExactlyThePresetsModsInItsOrderAndNamesTheMissing)
     const std::string message = presetImportMessage(kGruppe, import);
     for (const char* part : {"\xE2\x80\x9E"
                              "Dienstag & Freitag\xE2\x80\x9C",
-                             "3 von 4 Mods",
+                             "3 von 4 Mods sind angehakt.",
+                             "Davon wurde 1 der Liste hinzugefügt.",
                              "Task Force Arrowhead Radio (BETA!!!)\xE2\x80\x9C: "
                              "https://steamcommunity.com/sharedfiles/filedetails/?id=894678801",
                              "DLCs:\r\n\xE2\x80\x9E"
@@ -314,17 +452,16 @@ TEST_F(PresetImportTest, OurOwnExportTicksTheSameModsWhenImported) {
     EXPECT_EQ(import.modFolders, expected);
 }
 
-// The elements of a page from its mod list on, one text each: a tag with
-// its attributes in order of name, or a text between tags without blanks at
-// either end. Blanks between elements, line ends and <x /> against <x></x>
-// make no difference; every other difference does.
-std::vector<std::string> elementsFromModList(const std::string& page) {
+// The elements of a whole page, one text each: a tag with its attributes in
+// order of name, or a text between tags without blanks at either end.
+// Blanks between elements, line ends and <x /> against <x></x> make no
+// difference; every other difference does, except what names the program
+// that wrote the page: its comment, the generator's meta content and the
+// footer's text.
+std::vector<std::string> pageElements(std::string page) {
     std::vector<std::string> elements;
-    const std::size_t from = page.find("<div class=\"mod-list\">");
-    const std::size_t to = page.find("</body>");
-    if (from == std::string::npos || to == std::string::npos)
-        return {"no mod list"};
-    const std::string part = page.substr(from, to - from);
+    for (std::size_t at; (at = page.find("<!--")) != std::string::npos;)
+        page.erase(at, page.find("-->", at) + 3 - at);
     const std::regex tag(R"re(<(/?)([A-Za-z]+)((?:\s+[^\s=/>]+="[^"]*")*)\s*(/?)>)re");
     const std::regex attribute(R"re(([^\s=/>]+)="([^"]*)")re");
     const auto trimmed = [](std::string text) {
@@ -333,10 +470,11 @@ std::vector<std::string> elementsFromModList(const std::string& page) {
         return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
     };
     std::size_t at = 0;
-    for (std::sregex_iterator it(part.begin(), part.end(), tag), end; it != end; ++it) {
+    bool inFooter = false;
+    for (std::sregex_iterator it(page.begin(), page.end(), tag), end; it != end; ++it) {
         const std::smatch& m = *it;
-        if (const std::string text = trimmed(part.substr(at, m.position() - at)); !text.empty())
-            elements.push_back("text " + text);
+        if (const std::string text = trimmed(page.substr(at, m.position() - at)); !text.empty())
+            elements.push_back(inFooter ? "text (the writer)" : "text " + text);
         at = m.position() + m.length();
         std::vector<std::string> attributes;
         const std::string list = m[3];
@@ -346,24 +484,37 @@ std::vector<std::string> elementsFromModList(const std::string& page) {
         std::string element = (m[1].length() ? "/" : "") + m[2].str();
         for (const std::string& a : attributes)
             element += " " + a;
+        if (element.find("name=generator") != std::string::npos)
+            element = "meta (the writer)";
+        if (element == "div class=footer")
+            inFooter = true;
         elements.push_back(element);
         if (m[4].length())
             elements.push_back("/" + m[2].str());
     }
-    // Where the official page has its footer after the lists, ours ends.
-    const auto footer = std::find(elements.begin(), elements.end(), "div class=footer");
-    elements.erase(footer, elements.end());
     return elements;
 }
 
-TEST(PresetPage, LocalModsAndDlcsTakeTheOfficialFormElementByElement) {
-    const std::vector<std::string> official =
-        elementsFromModList(readBytes(kPresets / "offizielle-form.html"));
-    ASSERT_GT(official.size(), 40u);
-    EXPECT_NE(std::find(official.begin(), official.end(),
-                        "span data-meta=local:@Gruppe|@Gruppe| data-type=Link"),
-              official.end());
-    EXPECT_EQ(elementsFromModList(presetPage(kKalterKrieg)), official);
+// Our export beside an official one of the same mods, element by element
+// from the head's <link> and <style> to the footer, the byte order mark too.
+TEST(PresetPage, TheExportTakesTheOfficialFormElementByElement) {
+    const std::string officialPage = readBytes(kPresets / "offizielle-form.html");
+    const std::vector<std::string> official = pageElements(officialPage);
+    ASSERT_GT(official.size(), 60u);
+    for (const char* part :
+         {"span class=whups data-meta=local:@Gruppe|@Gruppe| data-type=Link", "p class=before-list",
+          "div class=footer", "style",
+          "link href=https://fonts.googleapis.com/css?family=Roboto rel=stylesheet type=text/css",
+          "a data-type=Link href=http://store.steampowered.com/app/1227700"})
+        EXPECT_NE(std::find(official.begin(), official.end(), part), official.end()) << part;
+    const std::string ours = presetPage(kKalterKrieg);
+    EXPECT_EQ(pageElements(ours), official);
+    EXPECT_EQ(ours.substr(0, 3), officialPage.substr(0, 3)) << "a UTF-8 BOM";
+    EXPECT_EQ(ours.substr(0, 3), "\xEF\xBB\xBF");
+    // What our page reads back as: the mods, and the DLCs by their store numbers.
+    const Result<Preset> read = parsePreset(ours);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, kKalterKriegAsRead);
 }
 
 // The characters HTML gives a meaning are escaped wherever a name goes: in
@@ -385,7 +536,10 @@ TEST(PresetPage, NamesAreEscapedInTextAndAttributes) {
     EXPECT_EQ(page.find("x&y"), std::string::npos);
     const Result<Preset> read = parsePreset(page);
     ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.value, preset);
+    EXPECT_EQ(read.value.name, preset.name);
+    EXPECT_EQ(read.value.mods, preset.mods);
+    EXPECT_EQ(read.value.dlcs,
+              (std::vector<PresetDlc>{{"<D>", "http://store.steampowered.com/app/1227700"}}));
 }
 
 TEST(CreatorDlcs, StoreNumbersAndFoldersFindTheirDlc) {
@@ -440,7 +594,7 @@ TEST_F(PresetImportTest, CreatorDlcsAreTickedByTheirStoreNumberAndExported) {
     EXPECT_EQ(import.missingDlcs[0],
               (PresetDlc{"Reaction Forces", "https://store.steampowered.com/app/2647760"}));
     const std::string message = presetImportMessage(preset, import);
-    EXPECT_LT(message.find("Mods sind angehakt.\r\nDazu sind 2 Creator-DLCs angehakt."),
+    EXPECT_LT(message.find("1 von 1 Mod ist angehakt.\r\nDazu sind 2 Creator-DLCs angehakt."),
               message.find("fehlen"))
         << message;
     for (const char* part : {"2 Creator-DLCs angehakt",

@@ -1142,11 +1142,22 @@ TEST_F(PresetMenu, AFileThatIsNoPresetOrACancelChangesNothing) {
     answer.clear();
     action("presetImport")->trigger();
     EXPECT_TRUE(desktop.messages.empty());
-    // Cut off inside its mod table, as a broken download leaves it.
-    std::string cut = kGroupPreset;
-    cut.resize(cut.find("<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">TFAR"));
-    folder.write("abgeschnitten.html", cut);
-    for (const char* file : {"liste.html", "fehlt.html", "abgeschnitten.html"}) {
+    // Cut off as a broken download leaves it: inside its mod table, in the
+    // head, right after <body>, right after the mod table, inside the DLC list.
+    const std::string whole = kGroupPreset;
+    const std::pair<const char*, std::size_t> cuts[] = {
+        {"abgeschnitten.html",
+         whole.find("<tr data-type=\"ModContainer\"><td data-type=\"DisplayName\">TFAR")},
+        {"abgeschnitten-kopf.html", whole.find("<meta name=\"arma:PresetName\"")},
+        {"abgeschnitten-body.html", whole.find("<body>") + 6},
+        {"abgeschnitten-modliste.html", whole.find("</table>") + 8},
+        {"abgeschnitten-dlcs.html", whole.find("DlcContainer")},
+    };
+    for (const auto& [name, at] : cuts)
+        folder.write(name, whole.substr(0, at));
+    for (const char* file :
+         {"liste.html", "fehlt.html", "abgeschnitten.html", "abgeschnitten-kopf.html",
+          "abgeschnitten-body.html", "abgeschnitten-modliste.html", "abgeschnitten-dlcs.html"}) {
         SCOPED_TRACE(file);
         desktop.messages.clear();
         answer = QString::fromStdString(folder.file(file).string());
@@ -1155,11 +1166,47 @@ TEST_F(PresetMenu, AFileThatIsNoPresetOrACancelChangesNothing) {
         EXPECT_EQ(desktop.messages[0].title, "Fehler");
         EXPECT_EQ(desktop.messages[0].style, platform::kMessageError);
         EXPECT_EQ(entries(), before);
-        if (std::string_view(file) == "abgeschnitten.html") {
+        if (std::string_view(file).substr(0, 13) == "abgeschnitten") {
             EXPECT_TRUE(desktop.messages[0].text.contains("unvollst\u00E4ndig"))
                 << desktop.messages[0].text.toStdString();
         }
     }
+}
+
+// A whole preset without a mod would take every tick away: asked first, and
+// "Nein" changes nothing.
+TEST_F(PresetMenu, APresetWithoutModsAsksBeforeTakingEveryTick) {
+    folder.write("leer.html", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html><head>"
+                              "<meta name=\"arma:Type\" content=\"preset\" />"
+                              "<meta name=\"arma:PresetName\" content=\"Leer\" /></head>"
+                              "<body><div class=\"mod-list\"><table /></div></body></html>\r\n");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Ja" : "Nein");
+        desktop.messages.clear();
+        desktop.answer = [yes](const platform::ShownMessage&) { return yes; };
+        open();
+        const auto before = entries();
+        ASSERT_EQ(before,
+                  (std::vector<std::pair<std::string, bool>>{{"@ACE", false}, {"@CBA", true}}));
+        answer = QString::fromStdString(folder.file("leer.html").string());
+        action("presetImport")->trigger();
+        ASSERT_GE(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].style, platform::kMessageQuestion);
+        EXPECT_TRUE(desktop.messages[0].text.contains(
+            QStringLiteral("Soll trotzdem der Haken der Modliste entfernt werden?")))
+            << desktop.messages[0].text.toStdString();
+        if (!yes) {
+            EXPECT_EQ(desktop.messages.size(), 1u);
+            EXPECT_EQ(entries(), before);
+            continue;
+        }
+        EXPECT_EQ(entries(),
+                  (std::vector<std::pair<std::string, bool>>{{"@ACE", false}, {"@CBA", false}}));
+        ASSERT_EQ(desktop.messages.size(), 2u);
+        EXPECT_TRUE(desktop.messages[1].text.contains(QStringLiteral("0 von 0 Mods sind angehakt")))
+            << desktop.messages[1].text.toStdString();
+    }
+    expectFilesUnchanged();
 }
 
 // Creator DLCs in the mod list: shown by their names, started and exported
@@ -1181,7 +1228,7 @@ TEST_F(PresetMenu, CreatorDlcsShowTheirNamesAndTravelAsTheDlcList) {
                         "          <td data-type=\"DisplayName\">S.O.G. Prairie Fire</td>"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find("href=\"https://store.steampowered.com/app/1227700\""), std::string::npos);
+    EXPECT_NE(page.find("href=\"http://store.steampowered.com/app/1227700\""), std::string::npos);
     EXPECT_EQ(page.find("Western Sahara"), std::string::npos) << "not ticked";
     EXPECT_EQ(page.find(">vn<"), std::string::npos) << "no mod row for the DLC";
     EXPECT_NE(page.find("data-meta=\"local:@CBA|@CBA|\""), std::string::npos)

@@ -2,6 +2,7 @@
 // Starting a program for real: a small recorder stands in for the game.
 
 #include "platform/system/ProcessStart.h"
+#include "platform/system/WindowsCommandLine.h"
 
 #include "TestSupport.h"
 
@@ -213,6 +214,117 @@ TEST_F(ProcessStartTest, AWindowsProgramStartsThroughWineFromThePath) {
     result = startProcess(r);
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(result.failure, StartFailure::NoInterpreter);
+#endif
+}
+
+// Each argument as the Windows C runtime reads it back: the model is the
+// rule of CommandLineToArgvW, written out by hand for each case.
+TEST(WindowsCommandLine, ArgumentsAreQuotedAsTheCRuntimeReadsThemBack) {
+    struct Case {
+        const char* name;
+        std::string argument, expected;
+    };
+    const Case cases[] = {
+        {"Plain", "-mod=@ACE", "-mod=@ACE"},
+        {"Empty", "", "\"\""},
+        {"Blank", "-mod=@A B", "\"-mod=@A B\""},
+        {"Tab", "a\tb", "\"a\tb\""},
+        {"QuoteWithoutBlank", "a\"b", "a\\\"b"},
+        {"QuoteWithBlank", "a \"b\"", "\"a \\\"b\\\"\""},
+        {"BackslashesBeforeAQuote", "a\\\\\"b", "a\\\\\\\\\\\"b"},
+        {"BackslashesAtTheEndInQuotes", "C:\\Mods mit Blank\\", "\"C:\\Mods mit Blank\\\\\""},
+        {"BackslashesAtTheEndPlain", "C:\\Mods\\", "C:\\Mods\\"},
+        {"BackslashesInside", "C:\\a b\\c", "\"C:\\a b\\c\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(windowsArgument(c.argument), c.expected);
+    }
+    EXPECT_EQ(wineDosPath("/home/spieler/Arma 3/arma3_x64.exe"),
+              "Z:\\home\\spieler\\Arma 3\\arma3_x64.exe");
+    EXPECT_EQ(wineDosPath("C:\\Spiele\\arma3.exe"), "C:\\Spiele\\arma3.exe");
+    // UTF-16 code units: "ö" is one, a character beyond the BMP two; the
+    // blanks between the arguments and the quotes count.
+    EXPECT_EQ(windowsCommandLineLength({"a.exe", "\u00F6", "\U0001F600", "x y"}),
+              5u + 1 + 1 + 1 + 2 + 1 + 5);
+    EXPECT_EQ(windowsCommandLineLength({}), 0u);
+}
+
+// Windows takes 32,767 characters with the ending NUL: a line of exactly
+// 32,766 fits, one more does not. A Windows program that this system runs
+// through wine gets the same line (the program named on drive Z:) and so
+// the same limit, whatever the system's own limit in bytes allows.
+TEST_F(ProcessStartTest, AWindowsLineFitsToItsLastCharacterAndNotOneMore) {
+    struct Case {
+        const char* name;
+        const char* program;       // as the start names it
+        std::size_t programInLine; // its length in the line Windows builds
+    };
+#ifdef _WIN32
+    const Case cases[] = {{"Plain", "C:\\Spiele\\arma3_x64.exe", 23},
+                          {"Blank", "C:\\Spiele\\Arma 3\\arma3_x64.exe", 2 + 30}};
+#else
+    const Case cases[] = {{"Plain", "/spiele/arma3_x64.exe", 23},
+                          {"Blank", "/spiele/Arma 3/arma3_x64.exe", 2 + 28 + 2}};
+#endif
+    for (const Case& c : cases) {
+        for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+            SCOPED_TRACE(std::string(c.name) + (extra ? " one more" : " exactly"));
+            // The program, a blank, then "-x " and a filler of the rest.
+            const std::size_t total = windowsCommandLineLimit + extra;
+            ProcessStartRequest r;
+            r.program = c.program;
+            r.arguments = {"-x", std::string(total - c.programInLine - 4, 'm')};
+            const bool blank = std::string(c.program).find(' ') != std::string::npos;
+            r.commandLine = (blank ? "\"" + std::string(c.program) + "\"" : c.program) + " -x " +
+                            r.arguments[1];
+#ifdef _WIN32
+            ASSERT_EQ(r.commandLine.size(), total) << "the fixture";
+#endif
+            const CommandLineSize size = measureCommandLine(r);
+            EXPECT_EQ(size.fits(), extra == 0);
+            if (extra == 0)
+                continue;
+            EXPECT_TRUE(size.windowsLine);
+            EXPECT_FALSE(size.inBytes);
+            EXPECT_EQ(size.length, total);
+            EXPECT_EQ(size.limit, 32766u);
+        }
+    }
+}
+
+// A program that ends with an error within its first second has refused the
+// start (Wine does so with a line too long for Windows): reported, with its
+// exit code; one that ends well, or runs on, is started.
+TEST_F(ProcessStartTest, AProgramThatEndsAtOnceWithAnErrorIsReported) {
+    ProcessStartRequest r = request({"-a"});
+    ProcessStartResult result = startProcess(r);
+    EXPECT_TRUE(result.ok()) << germanReason(result.error);
+    EXPECT_TRUE(awaitRecord(record));
+
+    // Without RECORDER_OUT the recorder ends at once with exit code 2.
+#ifdef _WIN32
+    _putenv_s("RECORDER_OUT", "");
+#else
+    ::unsetenv("RECORDER_OUT");
+#endif
+    result = startProcess(r);
+    EXPECT_EQ(result.failure, StartFailure::EndedAtOnce);
+    EXPECT_EQ(result.exitCode, 2);
+#ifndef _WIN32
+    // Ended by a signal.
+    ProcessStartRequest killed;
+    killed.program = "/bin/sh";
+    killed.arguments = {"-c", "kill -9 $$"};
+    result = startProcess(killed);
+    EXPECT_EQ(result.failure, StartFailure::EndedAtOnce);
+    EXPECT_EQ(result.signal, 9);
+    // Running past the first second: started, and the start waited no longer.
+    ProcessStartRequest slow;
+    slow.program = "/bin/sh";
+    slow.arguments = {"-c", "sleep 2; exit 1"};
+    result = startProcess(slow);
+    EXPECT_TRUE(result.ok());
 #endif
 }
 

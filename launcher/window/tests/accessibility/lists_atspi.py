@@ -7,7 +7,9 @@ its own and checks, as Orca would get them over AT-SPI: both lists with their
 lines, texts and ticks, the names of the two text boxes, that Space on the
 current line ticks it and announces the change, that the "Toggle" action
 of a line does the same, and that a line moved by Ctrl+Down or by "Nach oben"
-in its context menu is announced at its new place and saved in that order. Run it through run-lists-atspi, which provides the X
+in its context menu is announced at its new place and saved in that order,
+and that the menu's entries announce a change of their state to a client
+that stays connected across openings. Run it through run-lists-atspi, which provides the X
 server and the session and accessibility buses.
 
     lists_atspi.py <path of sarnhold>
@@ -264,7 +266,28 @@ def main():
         focus_heard.clear()
         subprocess.run(["xdotool", "key", "--window", window, "Menu"], check=True)
         time.sleep(1.0)
-        subprocess.run(["xdotool", "key", "Down", "Return"], check=True)
+        # The screen reader meets the menu's entries at this first opening,
+        # as Orca does: the entry that takes the focus, and its menu's others.
+        menu_entries = []
+
+        def entry_listener(event):
+            if event.detail1 and event.source.getRole() == pyatspi.ROLE_MENU_ITEM:
+                menu_entries.append(event.source)
+
+        pyatspi.Registry.registerEventListener(entry_listener, "object:state-changed:focused")
+        subprocess.run(["xdotool", "key", "Down"], check=True)
+        check(run_until(lambda: any(e.name == "Nach oben" for e in menu_entries), 30),
+              "kein Fokus-Ereignis für den Menüeintrag \"Nach oben\" gehört")
+        pyatspi.Registry.deregisterEventListener(entry_listener, "object:state-changed:focused")
+        menu = next((e.parent for e in menu_entries if e.name == "Nach oben"), None)
+        down_entry = None
+        if menu is not None:
+            down_entry = next((menu.getChildAtIndex(i) for i in range(menu.childCount)
+                               if menu.getChildAtIndex(i).name == "Nach unten"), None)
+        if check(down_entry is not None, "das Kontextmenü hat keinen Eintrag \"Nach unten\""):
+            check(not state(down_entry, pyatspi.STATE_ENABLED),
+                  "\"Nach unten\" ist auf der letzten Zeile nicht ausgegraut")
+        subprocess.run(["xdotool", "key", "Return"], check=True)
         moved = [("-nosplash", False), ("-world=empty", True), ("-name=Jäger", True)]
         check(run_until(order_is(moved), 30),
               "Nach oben: Zeilen %r statt %r" % ([l.name for l in rows(parameters)], moved))
@@ -274,6 +297,29 @@ def main():
               "kein Fokus-Ereignis nach \"Nach oben\" gehört: %r" % focus_heard)
         pyatspi.Registry.deregisterEventListener(focus_listener, "object:state-changed:focused")
         pyatspi.Registry.deregisterEventListener(name_listener, "object:property-change:accessible-name")
+
+        # The same client, still connected, opens the menu again on the middle
+        # line: "Nach unten" applies there, and the change is announced, so
+        # the entry is no longer greyed out for the screen reader.
+        enabled_heard = []
+
+        def enabled_listener(event):
+            enabled_heard.append((event.source.name, event.detail1))
+
+        pyatspi.Registry.registerEventListener(enabled_listener, "object:state-changed:enabled",
+                                               "object:state-changed:sensitive")
+        subprocess.run(["xdotool", "key", "--window", window, "Menu"], check=True)
+        check(run_until(lambda: ("Nach unten", 1) in enabled_heard, 30),
+              "keine Zustandsänderung von \"Nach unten\" gehört: %r" % enabled_heard)
+        check(down_entry is not None
+              and run_until(lambda: state(down_entry, pyatspi.STATE_ENABLED), 30),
+              "\"Nach unten\" bleibt für den Bildschirmleser ausgegraut")
+        check(("Nach oben", 0) not in enabled_heard,
+              "\"Nach oben\" als ausgegraut gemeldet: %r" % enabled_heard)
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        time.sleep(0.5)
+        pyatspi.Registry.deregisterEventListener(enabled_listener, "object:state-changed:enabled",
+                                                 "object:state-changed:sensitive")
 
         # Ctrl+S saves the order.
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+s"], check=True)
