@@ -142,6 +142,17 @@ const std::vector<Field>& fields() {
     return all;
 }
 
+// The paths of every field, for looking up.
+const std::set<std::string>& knownPaths() {
+    static const std::set<std::string> known = [] {
+        std::set<std::string> paths;
+        for (const Field& f : fields())
+            paths.insert(f.paths.begin(), f.paths.end());
+        return paths;
+    }();
+    return known;
+}
+
 // The lower-case path of the class a place stands for.
 std::string classPath(Place place) {
     return place == Place::Header      ? "header"
@@ -228,7 +239,7 @@ class Structure {
             ++i;
         return i;
     }
-    std::string pathHere(const std::string& key) const {
+    std::string pathHere(std::string_view key) const {
         std::string path;
         for (int c : stack_) {
             path = classes[static_cast<std::size_t>(c)].path;
@@ -257,8 +268,8 @@ class Structure {
                 ++i;
                 continue;
             }
-            const std::string word(textOf(t));
-            if (lower(word) == "class") {
+            const std::string_view word = textOf(t);
+            if (word.size() == 5 && lower(word) == "class") {
                 i = openClass(i);
                 continue;
             }
@@ -362,7 +373,7 @@ class Structure {
     }
 
     // "key = value;", "key[] = {...};" or a stray word.
-    std::size_t statement(std::size_t i, const std::string& word) {
+    std::size_t statement(std::size_t i, std::string_view word) {
         Entry e;
         e.key = word;
         e.line = tokens_[i].line;
@@ -389,20 +400,11 @@ class Structure {
             markOdd();
             return j > i + 1 ? j : i + 1;
         }
-        // The value, where the reader finds it too.
+        // The value, where the reader finds it too: on the line of its "=";
+        // nothing there is no value (what follows is read on its own).
         std::size_t k = nextNonBlank(j + 1);
-        if (k < tokens_.size() &&
-            (tokens_[k].kind == Kind::LineEnd || tokens_[k].kind == Kind::BlockComment ||
-             tokens_[k].kind == Kind::LineComment)) {
-            split = true;
-            k = nextSignificant(k);
-        }
         const std::size_t from = k < tokens_.size() ? tokens_[k].begin : text_.size();
-        DescriptionValue v;
-        if (k < tokens_.size() && tokens_[k].kind == Kind::Directive)
-            v.begin = v.end = v.next = from;
-        else
-            v = findDescriptionValue(text_, from, !stack_.empty());
+        const DescriptionValue v = findDescriptionValue(text_, from, !stack_.empty());
         int valueTokens = 0;
         const std::size_t first = k;
         while (k < tokens_.size() && tokens_[k].begin < v.next) {
@@ -467,10 +469,7 @@ class Structure {
         for (Entry& e : entries)
             if (seen[e.path] > 1 && e.whyNot.empty())
                 e.whyNot = "ist mehrfach gesetzt";
-        std::set<std::string> known;
-        for (const Field& f : fields())
-            for (const std::string& p : f.paths)
-                known.insert(p);
+        const std::set<std::string>& known = knownPaths();
         for (std::size_t index : topCandidates_)
             if (known.count(entries[index].path))
                 lastTopEntry = index;
@@ -782,6 +781,7 @@ DescriptionValue findDescriptionValue(std::string_view text, std::size_t from, b
 
 std::vector<DescriptionToken> tokenizeDescription(std::string_view text) {
     std::vector<DescriptionToken> tokens;
+    tokens.reserve(text.size() / 3 + 4);
     std::size_t pos = 0;
     int line = 1;
     bool lineStartOnlyBlanks = true;
@@ -870,10 +870,7 @@ std::vector<DescriptionToken> tokenizeDescription(std::string_view text) {
 
 std::vector<std::string> uneditableKeys(std::string_view bytes) {
     const Structure structure(bytes);
-    std::set<std::string> known;
-    for (const Field& f : fields())
-        for (const std::string& p : f.paths)
-            known.insert(p);
+    const std::set<std::string>& known = knownPaths();
     std::vector<std::string> out;
     for (const Entry& e : structure.entries)
         if (!e.whyNot.empty() && known.count(e.path))

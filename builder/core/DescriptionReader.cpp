@@ -143,17 +143,18 @@ class Scanner {
             } else if (c == '#') {
                 leaveOut(line_, "die Zeile " + germanQuoted(excerpt(restOfLine())) +
                                     " (Anweisungen für den Präprozessor kennt die Maske nicht)");
-            } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            } else if (c != '"' && std::string_view("{[]=:,").find(c) == std::string_view::npos) {
+                // A word, cut as the editor cuts it.
                 const int startLine = line_;
-                const std::string word = identifier();
+                const std::string word = className();
                 if (lower(word) == "class") {
                     skipSpace();
-                    const std::string name = identifier();
+                    const std::string name = className();
                     skipSpace();
                     if (pos_ < text_.size() && text_[pos_] == ':') {
                         ++pos_;
                         skipSpace();
-                        identifier();
+                        className();
                         skipSpace();
                     }
                     if (pos_ < text_.size() && text_[pos_] == '{') {
@@ -280,12 +281,7 @@ class Scanner {
             return;
         }
         ++pos_;
-        skipBlanks();
-        // A value on the next line, after a comment perhaps.
-        if (pos_ < text_.size() && (text_[pos_] == '\n' || text_.substr(pos_, 2) == "//" ||
-                                    text_.substr(pos_, 2) == "/*"))
-            skipSpace();
-        // The value ends where the editor ends it too.
+        // The value ends where the editor ends it too, on this line.
         const DescriptionValue found = findDescriptionValue(text_, pos_, !classes.empty());
         passValue(found);
         std::string value;
@@ -413,6 +409,21 @@ class Scanner {
     void skipBlanks() {
         while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
             ++pos_;
+    }
+
+    // A class's name as the editor cuts it: up to a blank, a line end,
+    // punctuation, a quote or a comment.
+    std::string className() {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' ||
+                std::string_view("{}[];=:,").find(c) != std::string_view::npos ||
+                text_.substr(pos_, 2) == "//" || text_.substr(pos_, 2) == "/*")
+                break;
+            ++pos_;
+        }
+        return std::string(text_.substr(start, pos_ - start));
     }
 
     std::string identifier() {
