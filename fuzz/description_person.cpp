@@ -61,7 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!composed.ok())
         return 0;
     // Only texts a hand-written file can hold as well: the general reader
-    // must give the composer's text back from it.
+    // must give the composer's text back from it. A quote in a bare value
+    // opens a string that runs to the line's end, over the semicolon the
+    // person adds.
+    for (const std::string* bare :
+         {&input.respawn, &input.respawnDelay, &input.respawnVehicle, &input.respawnVehicleDelay,
+          &input.gameType, &input.minPlayers, &input.maxPlayers, &input.minScore, &input.avgScore,
+          &input.maxScore})
+        if (bare->find('"') != std::string::npos)
+            return 0;
+    for (const std::string& count : input.weaponCounts)
+        if (count.find('"') != std::string::npos)
+            return 0;
+    for (const std::string& count : input.magazineCounts)
+        if (count.find('"') != std::string::npos)
+            return 0;
     {
         const ReadDescription plain =
             readDescription("\r\n" + platform::toWindows1252(composed.value()).bytes);
