@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Editing description.ext in place. The input is used twice:
+// Editing description.ext in place. The input is used one of two ways:
 // - as a file of any bytes: its tokens join to the file again, and written
-//   without a change (for either mission type) it keeps every byte; an edit
+//   without a change it keeps every byte (a multiplayer file written as
+//   singleplayer reads back as singleplayer or names what stays); an edit
 //   never fails on a file's shape;
-// - as the choices of a small grammar of the format (known and unknown keys,
-//   classes, comments, preprocessor lines, encodings, line ends), whose files
+// - when its last byte is 0x80 or above, as the choices of a small grammar
+//   of the format (known and unknown keys, classes, comments, preprocessor
+//   lines, encodings, line ends), whose files
 //   must keep every byte but the edited values' spans, read back with the new
 //   values, and leave a key inside #ifdef alone.
 
@@ -14,8 +16,15 @@
 
 using namespace builder;
 
+int grammarEdits(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Each input is used one way, as its last byte says, so each costs one
+    // part of the work: a file (as the seeds of published styles are) or the
+    // grammar's choices.
+    if (size > 0 && (data[size - 1] & 0x80) != 0)
+        return grammarEdits(data, size - 1);
 
     std::size_t joined = 0;
     for (const DescriptionToken& t : tokenizeDescription(bytes)) {
@@ -29,9 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (MissionKind kind : {MissionKind::Singleplayer, MissionKind::Multiplayer}) {
         const Result<DescriptionEdit> same =
             editDescription(bytes, read.settings, read.settings, kind);
-        fuzz::check(same.ok() && same.value().bytes == bytes,
-                    "written without a change, a file keeps every byte",
-                    [&] { return fuzz::shown(bytes); });
+        if (read.settings.kind == MissionKind::Multiplayer && kind == MissionKind::Singleplayer) {
+            // Made singleplayer: what singleplayer does not have goes (how
+            // it reads back is checked on the grammar's files below; on
+            // files of any bytes the reader and the editor may still see
+            // different classes).
+            fuzz::check(same.ok(), "a switch to singleplayer never fails",
+                        [&] { return fuzz::shown(bytes); });
+        } else {
+            fuzz::check(same.ok() && same.value().bytes == bytes,
+                        "written without a change, a file keeps every byte",
+                        [&] { return fuzz::shown(bytes); });
+        }
         // Every field changed at once: no failure, whatever the file holds.
         MissionSettings after = read.settings;
         after.respawn = after.respawn == "7" ? "8" : "7";
@@ -44,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(edit.ok(), "an edit of plain values never fails",
                     [&] { return fuzz::shown(bytes); });
     }
+    return 0;
+}
 
+int grammarEdits(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 0;
     const grammar::Pick pick = [&](unsigned n) -> unsigned {
         if (at >= size || n <= 1)
@@ -55,5 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string failed = grammar::checkEdits(file, pick);
     fuzz::check(failed.empty(), "a file of the grammar changes only its edited values",
                 [&] { return failed + "\n" + fuzz::shown(file.bytes); });
+    // Made singleplayer, a multiplayer file reads back so, or what stays is
+    // named.
+    const ReadDescription read = readDescription(file.bytes);
+    if (read.settings.kind == MissionKind::Multiplayer) {
+        const Result<DescriptionEdit> single =
+            editDescription(file.bytes, read.settings, read.settings, MissionKind::Singleplayer);
+        fuzz::check(single.ok() && (readDescription(single.value().bytes).settings.kind ==
+                                        MissionKind::Singleplayer ||
+                                    !single.value().notWritten.empty()),
+                    "a switch to singleplayer reads back so, or names what stays",
+                    [&] { return fuzz::shown(file.bytes); });
+    }
     return 0;
 }

@@ -6,8 +6,14 @@
 // and count exactly the lines with a comment as not kept. The editor then
 // changes some values of that hand-edited file: written unchanged it keeps
 // every byte, and changed it keeps every comment line and reads back with the
-// new values. The input is a builder record as in MissionInput.h; the edits
-// are chosen from a hash of it.
+// new values. The person also saves in UTF-8 (with a byte order mark or
+// without) as well as in Windows-1252, uses one kind of line end or mixes
+// them, and deletes some of the equipment lines, which the edit then sets
+// again: the edited file must keep its encoding (a new text with umlauts or
+// Cyrillic letters in the file's own bytes), its line ends (an added key
+// ends its line as the file's lines do) and the form of each value (a
+// number bare, a text in quotes). The input is a builder record as in
+// MissionInput.h; the edits are chosen from a hash of it.
 
 #include "FuzzSupport.h"
 #include "MissionInput.h"
@@ -15,6 +21,7 @@
 #include "builder/core/Description.h"
 #include "builder/core/DescriptionEdit.h"
 #include "builder/core/DescriptionReader.h"
+#include "platform/system/Utf8.h"
 #include "platform/system/Windows1252.h"
 
 #include <cctype>
@@ -54,7 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!composed.ok())
         return 0;
     // Only texts a hand-written file can hold as well: the general reader
-    // must give the composer's text back from it.
+    // must give the composer's text back from it. A quote in a bare value
+    // opens a string that runs to the line's end, over the semicolon the
+    // person adds.
+    for (const std::string* bare :
+         {&input.respawn, &input.respawnDelay, &input.respawnVehicle, &input.respawnVehicleDelay,
+          &input.gameType, &input.minPlayers, &input.maxPlayers, &input.minScore, &input.avgScore,
+          &input.maxScore})
+        if (bare->find('"') != std::string::npos)
+            return 0;
+    for (const std::string& count : input.weaponCounts)
+        if (count.find('"') != std::string::npos)
+            return 0;
+    for (const std::string& count : input.magazineCounts)
+        if (count.find('"') != std::string::npos)
+            return 0;
     {
         const ReadDescription plain =
             readDescription("\r\n" + platform::toWindows1252(composed.value()).bytes);
@@ -83,10 +104,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = slots.size(); k > 1; --k)
         std::swap(lines[slots[k - 1]],
                   lines[slots[std::uniform_int_distribution<std::size_t>(0, k - 1)(random)]]);
+    // Equipment lines the person deletes; the form then reads them as off.
+    static const std::pair<const char*, bool MissionSettings::*> kEquipment[] = {
+        {"ShowCompass = ", &MissionSettings::showCompass},
+        {"ShowGPS = ", &MissionSettings::showGPS},
+        {"ShowWatch = ", &MissionSettings::showWatch},
+        {"ShowRadio = ", &MissionSettings::showRadio},
+        {"ShowMap = ", &MissionSettings::showMap},
+        {"ShowNotePad = ", &MissionSettings::showNotePad},
+        {"ShowDeBriefing = ", &MissionSettings::showDeBriefing}};
+    MissionSettings expected = input;
+    std::vector<bool MissionSettings::*> deleted;
     std::vector<std::string> edited;
     int commentLines = 0;
     for (const std::string& original : lines) {
         std::string line = original;
+        bool gone = false;
+        for (const auto& [key, flag] : kEquipment)
+            if (line.starts_with(key) && chance(4)) {
+                expected.*flag = false;
+                deleted.push_back(flag);
+                gone = true;
+            }
+        if (gone)
+            continue;
         if (line.starts_with("//"))
             ++commentLines; // the composer's own heading comments
         if (chance(6)) {
@@ -116,16 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         edited.push_back("/* am Ende */");
         ++commentLines;
     }
+    // Line ends: all CR LF, all LF, or mixed.
+    enum class Ends { CrLf, Lf, Mixed } ends = chance(3) ? Ends::Mixed : chance(2) ? Ends::Lf : Ends::CrLf;
     std::string text;
     for (const std::string& line : edited)
-        text += line + (chance(2) ? "\r\n" : "\n");
-    const std::string bytes = platform::toWindows1252(text).bytes;
+        text += line + (ends == Ends::CrLf || (ends == Ends::Mixed && chance(2)) ? "\r\n" : "\n");
+    // Saved in Windows-1252 or in UTF-8, with a byte order mark or without.
+    enum class Saved { Windows1252, Utf8, Utf8WithMark } saved =
+        chance(2) ? Saved::Windows1252 : chance(2) ? Saved::Utf8 : Saved::Utf8WithMark;
+    const std::string bytes = saved == Saved::Windows1252 ? platform::toWindows1252(text).bytes
+                              : saved == Saved::Utf8      ? text
+                                                          : "\xEF\xBB\xBF" + text;
 
     const ReadDescription read = readDescription(bytes);
     fuzz::check(!read.writtenByThisProgram && read.settings.kind == kind,
                 "a hand-edited file keeps its mission type", [&] { return fuzz::shown(bytes); });
     const Result<std::string> again = composeDescription(read.settings, kind);
-    fuzz::check(again.ok() && again.value() == composed.value(),
+    fuzz::check(again.ok() && again.value() == composeDescription(expected, kind).value(),
                 "the reader finds every input in the hand-edited file",
                 [&] { return fuzz::shown(bytes); });
     fuzz::check(read.linesNotKept == commentLines,
@@ -144,9 +192,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 [&] { return fuzz::shown(bytes); });
     MissionSettings after = read.settings;
     after.showMap = !after.showMap;
+    for (bool MissionSettings::*flag : deleted)
+        after.*flag = true; // added again
     after.onLoadMissionTime = !after.onLoadMissionTime;
-    after.maxScore = after.maxScore == "17" ? "18" : "17";
-    after.onLoadMission = chance(2) ? "Der \"Adler\" fliegt" : "Sturm";
+    static const char* const kNumbers[] = {"17", "250", "3", "0", "1.5"};
+    do
+        after.maxScore = kNumbers[random() % 5];
+    while (after.maxScore == read.settings.maxScore);
+    // Texts beyond ASCII: Windows-1252 holds the umlauts, UTF-8 all.
+    static const char* const kTexts[] = {"Der \"Adler\" fliegt", "Sturm", "Jäger über Brücke",
+                                         "Миссия Ω"};
+    after.onLoadMission = kTexts[random() % (saved == Saved::Windows1252 ? 3 : 4)];
     if (kind == MissionKind::Multiplayer)
         after.maxPlayers = after.maxPlayers == "33" ? "34" : "33";
     for (std::string& count : after.weaponCounts)
@@ -157,10 +213,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "every value of a hand-edited file can be changed",
                 [&] { return fuzz::shown(bytes); });
     const ReadDescription changed = readDescription(edit.value().bytes);
-    fuzz::check(composeDescription(changed.settings, kind).value() ==
-                    composeDescription(after, kind).value(),
+    // Compared through the composer, the text beyond Windows-1252 aside.
+    MissionSettings readBack = changed.settings, wanted = after;
+    fuzz::check(readBack.onLoadMission == wanted.onLoadMission,
+                "the edited file reads back with the new text",
+                [&] { return fuzz::shown(edit.value().bytes); });
+    readBack.onLoadMission = wanted.onLoadMission = "x";
+    fuzz::check(composeDescription(readBack, kind).value() ==
+                    composeDescription(wanted, kind).value(),
                 "the edited file reads back with the new values",
                 [&] { return fuzz::shown(edit.value().bytes); });
+    // The file's own encoding: its byte order mark or none, and the new
+    // text in the file's bytes.
+    const std::string& out = edit.value().bytes;
+    const bool marked = out.starts_with("\xEF\xBB\xBF");
+    fuzz::check(marked == (saved == Saved::Utf8WithMark), "the byte order mark stays as it was",
+                [&] { return fuzz::shown(out); });
+    const std::string newText = "\"" + doubledQuotes(after.onLoadMission) + "\"";
+    const std::string inFile =
+        saved == Saved::Windows1252 ? platform::toWindows1252(newText).bytes : newText;
+    fuzz::check(out.find(inFile) != std::string::npos,
+                "the new text stands in quotes, in the file's own encoding",
+                [&] { return fuzz::shown(out); });
+    fuzz::check((saved == Saved::Windows1252) != platform::isValidUtf8(out),
+                "a UTF-8 file stays UTF-8 and a Windows-1252 file stays Windows-1252",
+                [&] { return fuzz::shown(out); });
+    // The file's line ends: added lines end as the file's lines do.
+    std::size_t crlf = 0, lf = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i] == '\n')
+            ++(i > 0 && out[i - 1] == '\r' ? crlf : lf);
+    fuzz::check((ends != Ends::CrLf || lf == 0) && (ends != Ends::Lf || crlf == 0),
+                "a file of one kind of line end keeps to it", [&] { return fuzz::shown(out); });
+    // The score stays a bare number, as the file has it.
+    {
+        std::size_t at = 0;
+        bool found = false;
+        while (!found && (at = out.find('\n', at)) != std::string::npos) {
+            ++at;
+            std::size_t p = at;
+            std::string key;
+            while (p < out.size() && std::isalpha(static_cast<unsigned char>(out[p])))
+                key += static_cast<char>(std::tolower(static_cast<unsigned char>(out[p++])));
+            if (key != "maxscore")
+                continue;
+            while (p < out.size() && (out[p] == ' ' || out[p] == '\t' || out[p] == '='))
+                ++p;
+            found = out.compare(p, after.maxScore.size(), after.maxScore) == 0;
+            fuzz::check(found, "a changed number is written bare, as the file has it",
+                        [&] { return fuzz::shown(out); });
+        }
+        fuzz::check(found, "the score's line is found", [&] { return fuzz::shown(out); });
+    }
     // Every comment line stays, in order.
     std::size_t from = 0;
     for (const std::string& line : edited) {

@@ -8,11 +8,14 @@
 
 #include "platform/system/FileRead.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/FolderListing.h"
 #include "platform/system/FolderLock.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1252.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -50,7 +53,8 @@ std::string codePointOf(std::string_view utf8Char) {
 
 // Every text that goes into the file must fit the file's code page and must
 // not break its line structure.
-std::optional<Error> checkText(std::string_view text, std::string_view fieldName) {
+std::optional<Error> checkText(std::string_view text, std::string_view fieldName,
+                               bool windows1252 = true) {
     bool plainAscii = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
@@ -65,7 +69,7 @@ std::optional<Error> checkText(std::string_view text, std::string_view fieldName
                          "das in " +
                          std::string(kFileName) + " nicht stehen kann."};
     }
-    if (plainAscii)
+    if (plainAscii || !windows1252)
         return std::nullopt;
     const platform::Windows1252Text converted = platform::toWindows1252(text);
     if (converted.ok)
@@ -163,6 +167,11 @@ Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
     if (multiplayer) {
         c.line("//Vereinbarung des respawn");
         c.line();
+        for (const auto& [delay, name] :
+             {std::pair{&s.respawnDelay, "Respawndelay Unit"},
+              std::pair{&s.respawnVehicleDelay, "Respawndelay Vehicle"}})
+            if (auto error = delayTextProblem(*delay, name))
+                return *error;
         if (!c.value("respawn = ", s.respawn, "Respawn Unit Typ") ||
             !c.value("respawndelay = ", s.respawnDelay, "Respawndelay Unit") ||
             !c.value("respawnvehicle = ", s.respawnVehicle, "Respawn Vehicle Typ") ||
@@ -231,25 +240,36 @@ Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
     return std::move(c.text());
 }
 
-// Replaces description.ext in `folder` (the current one when empty) whole or
-// not at all.
-Status writeWhole(const std::filesystem::path& folder, std::string_view bytes) {
-    const std::filesystem::path shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
-    const platform::ReplaceResult replaced = platform::replaceFile(shownFolder / kFileName, bytes);
+// The folder of `file` as messages name it.
+std::string shownFolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    return germanQuoted(platform::displayable(platform::utf8FromPath(folder)));
+}
+
+std::string shownNameOf(const std::filesystem::path& file) {
+    return germanQuoted(platform::displayable(platform::utf8FromPath(file.filename())));
+}
+
+// Replaces `file` whole or not at all.
+Status writeWhole(const std::filesystem::path& file, std::string_view bytes) {
+    const platform::ReplaceResult replaced = platform::replaceFile(file, bytes);
     if (replaced.ok())
         return {};
     if (replaced.problem == platform::ReplaceProblem::FlushFailed)
-        return Error{germanQuoted(kFileName) + " ist in " +
-                     germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
+        return Error{shownNameOf(file) + " ist in " + shownFolderOf(file) +
                      " neu geschrieben, doch das System konnte nicht bestätigen, dass sie den "
                      "Datenträger erreicht hat: " +
                      platform::germanReason(replaced) +
                      ".\r\nBei einem Stromausfall vor dem nächsten Schreiben könnte die "
                      "bisherige Datei zurückkehren."};
-    return Error{germanQuoted(kFileName) + " konnte nicht in " +
-                 germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
+    return Error{shownNameOf(file) + " konnte nicht in " + shownFolderOf(file) +
                  " geschrieben werden: " + platform::germanReason(replaced) +
                  ".\r\nDie bisherige Datei ist unverändert."};
+}
+
+std::filesystem::path folderOrCurrent(const std::filesystem::path& folder) {
+    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 const Error kOutOfMemory{"Nicht genug Arbeitsspeicher, um " + std::string(kFileName) +
@@ -276,6 +296,22 @@ Result<std::string> composeDescription(const MissionSettings& settings, MissionK
     }
 }
 
+std::string descriptionFileName(const std::filesystem::path& folder) {
+    const platform::FolderNames listed = platform::listFolder(folderOrCurrent(folder));
+    std::optional<std::string> found;
+    for (const std::string& name : listed.names) {
+        if (name == kFileName)
+            return name;
+        if (name.size() == kFileName.size() &&
+            std::equal(name.begin(), name.end(), kFileName.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }) &&
+            (!found || name < *found))
+            found = name;
+    }
+    return found.value_or(std::string(kFileName));
+}
+
 Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
                             const std::filesystem::path& workingDirectory) {
     try {
@@ -285,39 +321,74 @@ Status writeDescriptionFile(const MissionSettings& settings, MissionKind kind,
         const platform::Windows1252Text bytes = platform::toWindows1252(text.value());
         if (!bytes.ok) // every input was checked while composing
             return Error{std::string(kFileName) + " konnte nicht umgewandelt werden."};
-        return writeWhole(workingDirectory, bytes.bytes);
+        const std::filesystem::path folder = folderOrCurrent(workingDirectory);
+        return writeWhole(folder / descriptionFileName(folder), bytes.bytes);
     } catch (...) {
         return kOutOfMemory;
     }
 }
 
-Status replaceDescriptionFile(const std::filesystem::path& workingDirectory,
-                              std::string_view editedFrom, std::string_view bytes) {
+Status replaceDescriptionFile(const std::filesystem::path& file, std::string_view editedFrom,
+                              std::string_view bytes) {
     try {
-        const std::filesystem::path shownFolder =
-            workingDirectory.empty() ? std::filesystem::path(".") : workingDirectory;
+        const std::filesystem::path folder = folderOrCurrent(file.parent_path());
         // The lock is taken again by the replacement below; this thread holds
         // it already, so nobody writes between the comparison and the rename.
-        const platform::FolderLock lock(shownFolder);
+        const platform::FolderLock lock(folder);
         if (lock.busy())
-            return Error{germanQuoted(kFileName) + " konnte nicht in " +
-                         germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
+            return Error{shownNameOf(file) + " konnte nicht in " + shownFolderOf(file) +
                          " geschrieben werden: " + platform::germanBusyReason(lock.holder()) +
                          ".\r\nDie bisherige Datei ist unverändert."};
-        // A file grown past the bytes the edit began from differs anyway.
+        // One byte more than the edit began from is read: a file grown past
+        // them differs, however large it has become.
         const platform::FileContent now =
-            platform::readWholeFile(shownFolder / kFileName, editedFrom.size());
+            platform::readWholeFile(folder / file.filename(), editedFrom.size() + 1);
         if (now.state != platform::FileState::Read || now.bytes != editedFrom)
-            return Error{germanQuoted(kFileName) + " in " +
-                         germanQuoted(platform::displayable(platform::utf8FromPath(shownFolder))) +
-                         " wurde inzwischen von einem anderen Programm geändert oder entfernt; "
-                         "Vellmark hat nichts geschrieben, damit diese Änderung nicht verloren "
+            return Error{shownNameOf(file) + " in " + shownFolderOf(file) +
+                         (now.state == platform::FileState::Missing
+                              ? " ist inzwischen entfernt worden"
+                              : " wurde inzwischen von einem anderen Programm geändert") +
+                         "; Vellmark hat nichts geschrieben, damit keine Änderung verloren "
                          "geht.\r\nBitte die Datei neu öffnen und die Änderungen noch einmal "
                          "vornehmen."};
-        return writeWhole(workingDirectory, bytes);
+        return writeWhole(folder / file.filename(), bytes);
     } catch (...) {
         return kOutOfMemory;
     }
+}
+
+std::optional<Error> fieldTextProblem(std::string_view text, std::string_view fieldName,
+                                      bool windows1252) {
+    return checkText(text, fieldName, windows1252);
+}
+
+std::optional<Error> countTextProblem(std::string_view className, std::string_view countText,
+                                      std::string_view tab) {
+    std::string ignored;
+    // A count of 0 or less adds nothing; only the reading matters here.
+    const NumberText count = readNumberText(countText);
+    if (!count.fault)
+        return std::nullopt;
+    return appendClassEntry(ignored, className, countText, tab);
+}
+
+std::optional<Error> delayTextProblem(std::string_view text, std::string_view fieldName) {
+    std::size_t digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && points == 0)
+            ++points;
+        else {
+            digits = 0;
+            break;
+        }
+    }
+    if (digits > 0 && text.front() != '.' && text.back() != '.')
+        return std::nullopt;
+    return Error{"Das Feld " + germanQuoted(fieldName) + " braucht eine Zeit in Sekunden: "
+                 "Ziffern, mit einem Punkt vor Nachkommastellen (etwa 10 oder 2.5), nicht " +
+                 germanQuoted(text) + "."};
 }
 
 } // namespace builder

@@ -2,6 +2,7 @@
 #include "builder/core/DescriptionEdit.h"
 
 #include "builder/core/Catalogue.h"
+#include "builder/core/Description.h"
 #include "builder/core/MessageText.h"
 #include "builder/core/NumberText.h"
 
@@ -141,6 +142,17 @@ const std::vector<Field>& fields() {
     return all;
 }
 
+// The paths of every field, for looking up.
+const std::set<std::string>& knownPaths() {
+    static const std::set<std::string> known = [] {
+        std::set<std::string> paths;
+        for (const Field& f : fields())
+            paths.insert(f.paths.begin(), f.paths.end());
+        return paths;
+    }();
+    return known;
+}
+
 // The lower-case path of the class a place stands for.
 std::string classPath(Place place) {
     return place == Place::Header      ? "header"
@@ -227,7 +239,7 @@ class Structure {
             ++i;
         return i;
     }
-    std::string pathHere(const std::string& key) const {
+    std::string pathHere(std::string_view key) const {
         std::string path;
         for (int c : stack_) {
             path = classes[static_cast<std::size_t>(c)].path;
@@ -256,8 +268,8 @@ class Structure {
                 ++i;
                 continue;
             }
-            const std::string word(textOf(t));
-            if (lower(word) == "class") {
+            const std::string_view word = textOf(t);
+            if (word.size() == 5 && lower(word) == "class") {
                 i = openClass(i);
                 continue;
             }
@@ -361,7 +373,7 @@ class Structure {
     }
 
     // "key = value;", "key[] = {...};" or a stray word.
-    std::size_t statement(std::size_t i, const std::string& word) {
+    std::size_t statement(std::size_t i, std::string_view word) {
         Entry e;
         e.key = word;
         e.line = tokens_[i].line;
@@ -375,62 +387,37 @@ class Structure {
             split = k != j;
             j = k;
         }
-        if (isPunct(j, '[')) { // an array: up to its closing brace
+        bool array = false;
+        if (isPunct(j, '[')) { // "key[] = {...}": a list
             markOdd();
-            std::size_t k = j + 1;
-            while (k < tokens_.size() && !isPunct(k, '{') && !isPunct(k, ';') &&
-                   tokens_[k].kind != Kind::LineEnd)
-                ++k;
-            if (isPunct(k, '{')) {
-                int depth = 0;
-                for (; k < tokens_.size(); ++k) {
-                    depth += isPunct(k, '{') ? 1 : isPunct(k, '}') ? -1 : 0;
-                    if (depth == 0)
-                        break;
-                }
-                if (k >= tokens_.size()) {
-                    closedAtEnd = false;
-                    return k;
-                }
-                return afterSemicolon(k + 1);
-            }
-            return k;
+            array = true;
+            std::size_t k = nextNonBlank(j + 1);
+            if (isPunct(k, ']'))
+                k = nextNonBlank(k + 1);
+            j = k;
         }
         if (!isPunct(j, '=')) {
             markOdd();
             return j > i + 1 ? j : i + 1;
         }
-        // The value: the tokens after "=" up to ";", "}", a comment or the line end.
+        // The value, where the reader finds it too: on the line of its "=";
+        // nothing there is no value (what follows is read on its own).
         std::size_t k = nextNonBlank(j + 1);
-        if (k < tokens_.size() &&
-            (tokens_[k].kind == Kind::LineEnd || tokens_[k].kind == Kind::BlockComment ||
-             tokens_[k].kind == Kind::LineComment)) {
-            split = true;
-            k = nextSignificant(k);
-        }
+        const std::size_t from = k < tokens_.size() ? tokens_[k].begin : text_.size();
+        const DescriptionValue v = findDescriptionValue(text_, from, !stack_.empty());
         int valueTokens = 0;
-        std::size_t first = k;
-        std::size_t last = k;
-        while (k < tokens_.size()) {
-            const DescriptionToken& v = tokens_[k];
-            if (v.kind == Kind::LineEnd || v.kind == Kind::LineComment ||
-                v.kind == Kind::BlockComment || v.kind == Kind::Directive ||
-                (v.kind == Kind::Punctuation &&
-                 (text_[v.begin] == ';' || text_[v.begin] == '}' || text_[v.begin] == '{')))
-                break;
-            if (v.kind != Kind::Blank) {
+        const std::size_t first = k;
+        while (k < tokens_.size() && tokens_[k].begin < v.next) {
+            if (tokens_[k].kind != Kind::Blank)
                 ++valueTokens;
-                last = k;
-            }
             ++k;
         }
-        if (valueTokens > 0) {
-            e.valueBegin = tokens_[first].begin;
-            e.valueEnd = tokens_[last].end;
-            e.quoted = tokens_[first].kind == Kind::String;
-        } else {
-            e.valueBegin = e.valueEnd = k < tokens_.size() ? tokens_[k].begin : text_.size();
-        }
+        if (v.list && v.end == text_.size() &&
+            (v.end == v.begin || text_[v.end - 1] != '}'))
+            closedAtEnd = false;
+        e.valueBegin = v.begin;
+        e.valueEnd = v.end;
+        e.quoted = valueTokens > 0 && tokens_[first].kind == Kind::String;
         e.end = e.valueEnd;
         std::size_t after = nextNonBlank(k);
         if (isPunct(after, ';')) {
@@ -441,6 +428,13 @@ class Structure {
         e.path = pathHere(word);
         if (split)
             e.whyNot = "ist über mehrere Zeilen verteilt";
+        else if (array || v.list)
+            e.whyNot = "ist eine Liste";
+        else if (v.odd)
+            e.whyNot = "hat einen Wert, den Vellmark nicht als Ganzes ersetzen kann (darin steht " +
+                       (v.odd == '"' ? std::string("ein Anführungszeichen")
+                                     : germanQuoted(std::string(1, v.odd))) +
+                       ")";
         else if (valueTokens != 1)
             e.whyNot = valueTokens == 0 ? "hat keinen Wert"
                                         : "hat einen zusammengesetzten Wert (Ausdruck oder Makro)";
@@ -448,13 +442,13 @@ class Structure {
                  (e.classIndex >= 0 && classes[static_cast<std::size_t>(e.classIndex)].conditional))
             e.whyNot = "steht zwischen #if und #endif";
         else if (e.quoted) {
-            const std::string_view v = text_.substr(e.valueBegin, e.valueEnd - e.valueBegin);
-            if (v.size() < 2 || v.back() != '"')
+            const std::string_view value = text_.substr(e.valueBegin, e.valueEnd - e.valueBegin);
+            if (value.size() < 2 || value.back() != '"')
                 e.whyNot = "hat einen Text ohne schließendes Anführungszeichen";
         } else {
-            const std::string_view v = text_.substr(e.valueBegin, e.valueEnd - e.valueBegin);
-            if (macros_.count(std::string(v)) || v.starts_with("__") ||
-                v.find('(') != std::string_view::npos)
+            const std::string_view value = text_.substr(e.valueBegin, e.valueEnd - e.valueBegin);
+            if (macros_.count(std::string(value)) || value.starts_with("__") ||
+                value.find('(') != std::string_view::npos)
                 e.whyNot = "hat seinen Wert aus einem Makro";
         }
         if (!stack_.empty())
@@ -475,10 +469,7 @@ class Structure {
         for (Entry& e : entries)
             if (seen[e.path] > 1 && e.whyNot.empty())
                 e.whyNot = "ist mehrfach gesetzt";
-        std::set<std::string> known;
-        for (const Field& f : fields())
-            for (const std::string& p : f.paths)
-                known.insert(p);
+        const std::set<std::string>& known = knownPaths();
         for (std::size_t index : topCandidates_)
             if (known.count(entries[index].path))
                 lastTopEntry = index;
@@ -515,7 +506,10 @@ Encoding encodingOf(std::string_view bytes) {
             ascii = false;
             break;
         }
-    if (!ascii && platform::isValidUtf8(bytes))
+    // A file of ASCII alone says nothing of its code page; it takes new
+    // letters as UTF-8, which every ArmA reads and which keeps it valid
+    // UTF-8. Windows-1252 stays where the file already has its bytes.
+    if (ascii || platform::isValidUtf8(bytes))
         return Encoding::Utf8;
     return Encoding::Windows1252;
 }
@@ -647,8 +641,23 @@ std::string fieldLabel(const Field& f) {
                                             : "das Feld " + germanQuoted(f.fieldName);
 }
 
+// The field a path of the file stands for; nothing for a key the form
+// does not know.
+const Field* fieldAt(const std::string& path) {
+    for (const Field& f : fields())
+        if (std::find(f.paths.begin(), f.paths.end(), path) != f.paths.end())
+            return &f;
+    return nullptr;
+}
+
+// "Zeile 4: „respawn“ ...", and for a count the row's name: "Zeile 9: die
+// Anzahl bei „M16A2“ ...".
 std::string sentence(const Entry& e) {
-    return "Zeile " + std::to_string(e.line) + ": " + germanQuoted(e.key) + " " + e.whyNot;
+    const Field* f = fieldAt(e.path);
+    const std::string subject = f && (f->weapon >= 0 || f->magazine >= 0)
+                                    ? "die Anzahl bei " + germanQuoted(f->key)
+                                    : germanQuoted(e.key);
+    return "Zeile " + std::to_string(e.line) + ": " + subject + " " + e.whyNot;
 }
 
 } // namespace
@@ -664,8 +673,115 @@ std::string doubledQuotes(std::string_view text) {
     return out;
 }
 
+namespace {
+
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// After the string that begins at `pos` (a quote): at its closing quote's
+// end, or at the line end or end of text where it is left open.
+std::size_t afterString(std::string_view text, std::size_t pos, bool& closed) {
+    ++pos;
+    closed = false;
+    while (pos < text.size()) {
+        if (text[pos] == '"') {
+            if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                pos += 2;
+                continue;
+            }
+            closed = true;
+            return pos + 1;
+        }
+        if (isLineEnd(text[pos]))
+            return pos;
+        ++pos;
+    }
+    return pos;
+}
+
+bool startsComment(std::string_view text, std::size_t pos) {
+    return text.substr(pos, 2) == "//" || text.substr(pos, 2) == "/*";
+}
+
+} // namespace
+
+DescriptionValue findDescriptionValue(std::string_view text, std::size_t from, bool insideClass) {
+    DescriptionValue v;
+    std::size_t p = from;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    v.begin = v.end = p;
+    auto note = [&v](char c) {
+        if (!v.odd)
+            v.odd = c;
+    };
+    bool closed = false;
+    if (p < text.size() && text[p] == '{') {
+        // A list: up to the matching brace, over lines, strings and comments.
+        v.list = true;
+        int depth = 0;
+        while (p < text.size()) {
+            const char c = text[p];
+            if (c == '"') {
+                p = afterString(text, p, closed);
+                continue;
+            }
+            if (text.substr(p, 2) == "//") {
+                while (p < text.size() && !isLineEnd(text[p]))
+                    ++p;
+                continue;
+            }
+            if (text.substr(p, 2) == "/*") {
+                const std::size_t close = text.find("*/", p + 2);
+                p = close == std::string_view::npos ? text.size() : close + 2;
+                continue;
+            }
+            ++p;
+            if (c == '{')
+                ++depth;
+            else if (c == '}' && --depth == 0)
+                break;
+        }
+        v.end = p;
+    } else if (p < text.size() && text[p] == '"') {
+        p = afterString(text, p, closed);
+        v.end = p;
+        v.string = closed;
+        v.unclosedString = !closed;
+    }
+    // The rest up to the value's end; after a list or a string only blanks
+    // may stand there.
+    const bool plain = v.end == v.begin;
+    while (p < text.size()) {
+        const char c = text[p];
+        if (c == ';' || isLineEnd(c) || startsComment(text, p) || (c == '}' && insideClass))
+            break;
+        if (c == ' ' || c == '\t') {
+            ++p;
+            continue;
+        }
+        if (!plain) {
+            v.string = false;
+            note(v.list ? '{' : '"');
+        }
+        if (c == '"') {
+            note('"');
+            p = afterString(text, p, closed);
+        } else {
+            if (c == '{' || c == '}' || c == '[' || c == ']')
+                note(c);
+            ++p;
+        }
+        v.end = p;
+    }
+    v.next = p;
+    return v;
+}
+
 std::vector<DescriptionToken> tokenizeDescription(std::string_view text) {
     std::vector<DescriptionToken> tokens;
+    tokens.reserve(text.size() / 3 + 4);
     std::size_t pos = 0;
     int line = 1;
     bool lineStartOnlyBlanks = true;
@@ -754,10 +870,7 @@ std::vector<DescriptionToken> tokenizeDescription(std::string_view text) {
 
 std::vector<std::string> uneditableKeys(std::string_view bytes) {
     const Structure structure(bytes);
-    std::set<std::string> known;
-    for (const Field& f : fields())
-        for (const std::string& p : f.paths)
-            known.insert(p);
+    const std::set<std::string>& known = knownPaths();
     std::vector<std::string> out;
     for (const Entry& e : structure.entries)
         if (!e.whyNot.empty() && known.count(e.path))
@@ -785,6 +898,19 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
                          " lässt sich im Zeichensatz der Datei (Windows-1252) nicht schreiben."};
         return converted.bytes;
     };
+    // Only a value the user changed is checked: what came from the file
+    // stays as it is, whatever it holds.
+    auto problem = [&](const Field& f, const std::string& now) -> std::optional<Error> {
+        if (f.kind == ValueKind::Count)
+            return countTextProblem(f.key, now, f.weapon >= 0 ? "Waffen" : "Munition");
+        if (f.text == &MissionSettings::respawnDelay ||
+            f.text == &MissionSettings::respawnVehicleDelay)
+            if (auto error = delayTextProblem(now, f.fieldName))
+                return error;
+        if (f.text)
+            return fieldTextProblem(now, f.fieldName, encoding == Encoding::Windows1252);
+        return std::nullopt;
+    };
 
     std::map<std::string, std::vector<const Entry*>> byPath;
     for (const Entry& e : s.entries)
@@ -802,6 +928,10 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
                 found.insert(found.end(), it->second.begin(), it->second.end());
         std::sort(found.begin(), found.end(),
                   [](const Entry* a, const Entry* b) { return a->begin < b->begin; });
+        // A value that goes into the file must be one the file can hold.
+        if (found.empty() || (found.size() == 1 && found[0]->whyNot.empty()))
+            if (auto error = problem(f, now))
+                return *error;
         if (found.size() == 1 && found[0]->whyNot.empty()) {
             const Entry& e = *found[0];
             const std::string_view old = original.substr(e.valueBegin, e.valueEnd - e.valueBegin);
@@ -855,6 +985,71 @@ Result<DescriptionEdit> editDescription(std::string_view original, const Mission
                                     : f.key + " = " + value.value() + ";";
         added[f.place].push_back(std::move(statement));
         addedFields[f.place].push_back(&f);
+    }
+
+    // A multiplayer file made a singleplayer one: what singleplayer does not
+    // write goes, each key with its own line, class Header whole, so the
+    // file reads back as singleplayer. What cannot go safely is named.
+    if (before.kind == MissionKind::Multiplayer && kind == MissionKind::Singleplayer) {
+        auto wholeLines = [&](std::size_t begin, std::size_t end) -> std::optional<Replacement> {
+            if (!onlyBlanksBefore(original, begin))
+                return std::nullopt;
+            const std::optional<std::size_t> after = afterLineEnd(original, end);
+            if (!after)
+                return std::nullopt;
+            const std::size_t from = lineStart(original, begin);
+            const std::string_view lines = original.substr(from, begin - from);
+            if (lines.find('#') != std::string_view::npos)
+                return std::nullopt;
+            return Replacement{from, *after, ""};
+        };
+        for (const Entry& e : s.entries) {
+            const Field* f = fieldAt(e.path);
+            if (!f || f->singleplayer || f->place != Place::Top)
+                continue;
+            std::optional<Replacement> gone;
+            if (e.whyNot.empty() && e.classIndex < 0)
+                gone = wholeLines(e.begin, e.end);
+            if (gone) {
+                replacements.push_back(std::move(*gone));
+                ++edit.changed;
+            } else {
+                edit.notWritten.push_back(
+                    germanQuoted(e.key) + " bleibt stehen, obwohl Singleplayer-Missionen ihn nicht "
+                                          "haben (" +
+                    sentence(e) + (e.whyNot.empty() ? "teilt seine Zeile mit anderem" : "") +
+                    "); die Datei gilt daher weiter als Multiplayer-Mission");
+            }
+        }
+        for (std::size_t index = 0; index < s.classes.size(); ++index) {
+            const ClassInfo& c = s.classes[index];
+            if (c.path != "header")
+                continue;
+            int plainHeaderKeys = 0;
+            for (const Entry& e : s.entries)
+                if (e.classIndex == static_cast<int>(index) && e.whyNot.empty() && fieldAt(e.path))
+                    ++plainHeaderKeys;
+            std::optional<Replacement> gone;
+            if (c.onlyPlain && !c.conditional && c.close != std::string_view::npos &&
+                c.statements == plainHeaderKeys)
+                gone = wholeLines(c.begin, c.end);
+            if (gone) {
+                const std::string_view lines = original.substr(gone->begin, gone->end - gone->begin);
+                if (lines.find("//") != std::string_view::npos ||
+                    lines.find("/*") != std::string_view::npos)
+                    gone.reset();
+            }
+            if (gone) {
+                replacements.push_back(std::move(*gone));
+                ++edit.changed;
+            } else {
+                edit.notWritten.push_back(
+                    "Zeile " + std::to_string(c.line) +
+                    ": die Klasse „Header“ bleibt stehen, weil sie mehr enthält als Spieltyp und "
+                    "Spielerzahlen oder ihre Zeilen mit anderem teilt; die Datei gilt daher weiter "
+                    "als Multiplayer-Mission");
+            }
+        }
     }
 
     // Keys the file lacks: inside their class, or after the last known key.

@@ -143,17 +143,18 @@ class Scanner {
             } else if (c == '#') {
                 leaveOut(line_, "die Zeile " + germanQuoted(excerpt(restOfLine())) +
                                     " (Anweisungen für den Präprozessor kennt die Maske nicht)");
-            } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            } else if (c != '"' && std::string_view("{[]=:,").find(c) == std::string_view::npos) {
+                // A word, cut as the editor cuts it.
                 const int startLine = line_;
-                const std::string word = identifier();
+                const std::string word = className();
                 if (lower(word) == "class") {
                     skipSpace();
-                    const std::string name = identifier();
+                    const std::string name = className();
                     skipSpace();
                     if (pos_ < text_.size() && text_[pos_] == ':') {
                         ++pos_;
                         skipSpace();
-                        identifier();
+                        className();
                         skipSpace();
                     }
                     if (pos_ < text_.size() && text_[pos_] == '{') {
@@ -216,7 +217,9 @@ class Scanner {
         lastEndLine_ = line_;
     }
 
-    // Skips an unknown class up to its closing brace; all its lines go.
+    // Skips an unknown class up to its closing brace; all its lines go. Its
+    // values end where they end everywhere else, so a brace inside one
+    // neither opens nor closes anything.
     void skipClassBody(int fromLine) {
         int depth = 1;
         while (pos_ < text_.size() && depth > 0) {
@@ -225,7 +228,11 @@ class Scanner {
                 break;
             const char c = text_[pos_];
             if (c == '"') {
-                quoted();
+                passString();
+                continue;
+            }
+            if (c == '=') {
+                passValue(findDescriptionValue(text_, pos_ + 1, true));
                 continue;
             }
             depth += c == '{' ? 1 : c == '}' ? -1 : 0;
@@ -235,12 +242,38 @@ class Scanner {
             lost_[static_cast<std::size_t>(l)] = true;
     }
 
+    // Goes on after `value`, counting the lines of a list.
+    void passValue(const DescriptionValue& value) {
+        for (; pos_ < value.next; ++pos_)
+            if (text_[pos_] == '\n') {
+                ++line_;
+                lost_[static_cast<std::size_t>(line_)] = true;
+            }
+    }
+
+    // A string up to its closing quote or the end of its line.
+    void passString() {
+        ++pos_;
+        while (pos_ < text_.size() && text_[pos_] != '\n') {
+            if (text_[pos_++] == '"') {
+                if (pos_ < text_.size() && text_[pos_] == '"') {
+                    ++pos_;
+                    continue;
+                }
+                return;
+            }
+        }
+    }
+
     void assignment(const std::vector<std::string>& classes, const std::string& key, int line) {
         skipBlanks();
         bool array = false;
-        if (text_.substr(pos_, 2) == "[]") {
+        if (pos_ < text_.size() && text_[pos_] == '[') { // "key[]"
             array = true;
-            pos_ += 2;
+            ++pos_;
+            skipBlanks();
+            if (pos_ < text_.size() && text_[pos_] == ']')
+                ++pos_;
             skipBlanks();
         }
         if (pos_ >= text_.size() || text_[pos_] != '=') {
@@ -248,25 +281,22 @@ class Scanner {
             return;
         }
         ++pos_;
-        skipBlanks();
+        // The value ends where the editor ends it too, on this line.
+        const DescriptionValue found = findDescriptionValue(text_, pos_, !classes.empty());
+        passValue(found);
         std::string value;
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-            value = quoted();
-        } else if (pos_ < text_.size() && text_[pos_] == '{') {
+        if (found.list) {
             array = true;
-            ++pos_; // the brace is counted once, by the skip
-            skipClassBody(line);
+        } else if (found.string || (found.unclosedString && !found.odd)) {
+            // Between the quotes; "" inside stands for one quote.
+            const std::size_t innerEnd = found.string ? found.end - 1 : found.end;
+            for (std::size_t p = found.begin + 1; p < innerEnd; ++p) {
+                value += text_[p];
+                if (text_[p] == '"' && p + 1 < innerEnd && text_[p + 1] == '"')
+                    ++p;
+            }
         } else {
-            const std::size_t start = pos_;
-            // A comment ends the value as a line end does.
-            while (pos_ < text_.size() && text_[pos_] != ';' && text_[pos_] != '\n' &&
-                   text_[pos_] != '}' && text_.substr(pos_, 2) != "//" &&
-                   text_.substr(pos_, 2) != "/*")
-                ++pos_;
-            value = std::string(trimmed(text_.substr(start, pos_ - start)));
-            if (!value.empty() && value.back() == '\r')
-                value.pop_back();
-            value = std::string(trimmed(value));
+            value = std::string(text_.substr(found.begin, found.end - found.begin));
         }
         const std::string lowerKey = lower(key);
         const std::string path = classes.empty() ? lowerKey : classes.back() + "." + lowerKey;
@@ -298,6 +328,9 @@ class Scanner {
         }
         if (path.starts_with("respawn"))
             sawRespawn = true;
+        if (path == "header.minplayer" || path == "header.minplayers" ||
+            path == "header.maxplayers")
+            out_.hasPlayerCounts = true;
         if (path == "onloadintro" || path == "onloadintrotime")
             introLines_.emplace_back(line, key);
         if (hasControl(value)) {
@@ -378,33 +411,27 @@ class Scanner {
             ++pos_;
     }
 
+    // A class's name as the editor cuts it: up to a blank, a line end,
+    // punctuation, a quote or a comment.
+    std::string className() {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' ||
+                std::string_view("{}[];=:,").find(c) != std::string_view::npos ||
+                text_.substr(pos_, 2) == "//" || text_.substr(pos_, 2) == "/*")
+                break;
+            ++pos_;
+        }
+        return std::string(text_.substr(start, pos_ - start));
+    }
+
     std::string identifier() {
         const std::size_t start = pos_;
         while (pos_ < text_.size() &&
                (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
             ++pos_;
         return std::string(text_.substr(start, pos_ - start));
-    }
-
-    // A text in double quotes; "" inside stands for one quote.
-    std::string quoted() {
-        std::string value;
-        ++pos_;
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_++];
-            if (c == '"') {
-                if (pos_ < text_.size() && text_[pos_] == '"') {
-                    value += '"';
-                    ++pos_;
-                    continue;
-                }
-                break;
-            }
-            if (c == '\n')
-                ++line_;
-            value += c;
-        }
-        return value;
     }
 
     // The line up to its end, without the CR of a CR LF.
@@ -565,6 +592,7 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
     if (!again || again.value() != text)
         return std::nullopt;
     read.writtenByThisProgram = true;
+    read.hasPlayerCounts = kind == MissionKind::Multiplayer;
     return read;
 }
 
@@ -584,24 +612,31 @@ ReadDescription readDescription(std::string_view bytes) {
         text = platform::fromWindows1252(bytes);
     if (std::optional<ReadDescription> own = asWrittenByThisProgram(text))
         return *own;
+    // A line ends in LF, CR LF or a lone CR; the scanner sees LF for the
+    // last, in the same place, so lines count as the editor counts them.
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            text[i] = '\n';
     ReadDescription read;
     Scanner scanner(text, read);
     scanner.run();
     read.settings.kind = scanner.sawHeader || scanner.sawRespawn ? MissionKind::Multiplayer
                                                                  : MissionKind::Singleplayer;
     scanner.finish(read.settings.kind);
-    for (std::string& note : uneditableKeys(bytes))
-        read.notes.push_back(std::move(note));
+    read.uneditable = uneditableKeys(bytes);
     return read;
 }
 
-Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file) {
+Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file,
+                                            std::string* bytes) {
     // Far more than the largest file the composer writes.
     constexpr std::uintmax_t kLimit = 1024 * 1024;
     const platform::FileContent content = platform::readWholeFile(file, kLimit);
     const std::string shown = germanQuoted(platform::displayable(platform::utf8FromPath(file)));
     switch (content.state) {
     case platform::FileState::Read:
+        if (bytes)
+            *bytes = content.bytes;
         return readDescription(content.bytes);
     case platform::FileState::Missing:
         return Error{"Die Datei " + shown + " gibt es nicht."};

@@ -25,16 +25,21 @@ struct ReadDescription {
     // anything beside the known keys and classes, such as comments,
     // "#include" lines or unknown classes. 0 for a file this program wrote.
     int linesNotKept = 0;
+    // One German sentence for every key the form knows that stands where
+    // it cannot be changed safely, so it stays as it is when the file is
+    // edited (inside #if, from a macro, set twice, a value holding "{").
+    std::vector<std::string> uneditable;
     // Further German notes on the file: a class or comment left open, a
-    // missing semicolon, a key the form knows that stands where it cannot
-    // be changed safely (so it stays as it is when the file is edited).
+    // missing semicolon.
     std::vector<std::string> notes;
+    // True when the file sets a player count (minPlayers or maxPlayers).
+    bool hasPlayerCounts = false;
     // True when the file is one this program wrote, letter for letter.
     bool writtenByThisProgram = false;
 };
 
 // Reads the bytes of a description.ext (Windows-1252, or UTF-8 with or
-// without a byte order mark; CR LF or LF). The
+// without a byte order mark; CR LF, LF or CR alone). The
 // mission type comes from the file: the program's own header line tells it,
 // for a hand-written file a "class Header" or a respawn key means
 // multiplayer, anything else singleplayer. Never fails.
@@ -42,6 +47,8 @@ ReadDescription readDescription(std::string_view bytes);
 
 // Reads the description file `file`. Fails with a German message when it is
 // missing, unreadable, a folder or larger than a description file can be.
-Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file);
+// `bytes`, where given, receives the bytes read.
+Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file,
+                                            std::string* bytes = nullptr);
 
 } // namespace builder

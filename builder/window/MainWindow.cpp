@@ -17,6 +17,7 @@
 #include "builder/window/chooseMissionKind.h"
 #include "builder/window/internet.h"
 #include "platform/system/FileRead.h"
+#include "platform/system/Windows1252.h"
 #include "platform/window/Desktop.h"
 
 #include <QAction>
@@ -301,9 +302,9 @@ void MainWindow::buildMissionTypeTab(QWidget* page) {
         button("Command5", joinLines({"Singelplayer Missionsdescription.ext", "erzeugen"}), 280,
                432, 249, 81, font());
     connect(single, &QPushButton::clicked, this,
-            [this] { chooseMissionKind(*this, MissionKind::Singleplayer); });
+            [this] { missionKindClicked(MissionKind::Singleplayer); });
     connect(multi, &QPushButton::clicked, this,
-            [this] { chooseMissionKind(*this, MissionKind::Multiplayer); });
+            [this] { missionKindClicked(MissionKind::Multiplayer); });
     connect(writeMulti, &QPushButton::clicked, this,
             [this] { writeDescription(MissionKind::Multiplayer); });
     connect(writeSingle, &QPushButton::clicked, this,
@@ -653,6 +654,10 @@ void MainWindow::writeDescription(MissionKind kind) {
                              text("Fehler"), platform::kMessageError);
         return;
     }
+    if (writesOpenedFile(folder)) {
+        writeOpenedFile(kind);
+        return;
+    }
     // An input the file cannot take is told before anything is asked.
     if (const builder::Result<std::string> composed = builder::composeDescription(settings_, kind);
         !composed.ok()) {
@@ -660,10 +665,8 @@ void MainWindow::writeDescription(MissionKind kind) {
                              platform::kMessageError);
         return;
     }
-    if (editInPlace(folder, kind)) {
-        return;
-    }
-    if (!mayReplace(QString::fromStdU16String((folder / "description.ext").u16string()))) {
+    if (!mayReplace(QString::fromStdU16String(
+            (folder / builder::descriptionFileName(folder)).u16string()))) {
         return;
     }
     const builder::Status status = builder::writeDescriptionFile(settings_, kind, folder);
@@ -674,53 +677,84 @@ void MainWindow::writeDescription(MissionKind kind) {
     }
 }
 
-bool MainWindow::editInPlace(const std::filesystem::path& folder, MissionKind kind) {
-    const QString file = QString::fromStdU16String((folder / "description.ext").u16string());
-    if (editedFile_.isEmpty() || QFileInfo(file).canonicalFilePath() != editedFile_) {
+bool MainWindow::writesOpenedFile(const std::filesystem::path& folder) const {
+    if (editedFile_.isEmpty()) {
         return false;
     }
-    constexpr std::uintmax_t kLimit = 1024 * 1024;
-    const platform::FileContent content =
-        platform::readWholeFile(folder / "description.ext", kLimit);
-    if (content.state != platform::FileState::Read) {
-        return false; // the whole write tells what is in the way
-    }
-    if (builder::readDescription(content.bytes).writtenByThisProgram) {
-        return false; // the program's own file is written whole, as before
-    }
-    const builder::Result<builder::DescriptionEdit> edit =
-        builder::editDescription(content.bytes, editedFrom_, settings_, kind);
-    if (!edit.ok()) {
-        platform::messageBox(this, text(edit.error().message), text("Fehler"),
-                             platform::kMessageError);
-        return true;
-    }
-    const std::vector<std::string>& notWritten = edit.value().notWritten;
-    if (!notWritten.empty()) {
-        QStringList lines;
-        for (const std::string& line : notWritten) {
-            lines.append(text("– ") + text(line));
+    const QString openedFolder = QDir(QFileInfo(editedFile_).absolutePath()).canonicalPath();
+    return !openedFolder.isEmpty() &&
+           openedFolder ==
+               QDir(QString::fromStdU16String(folder.u16string())).canonicalPath();
+}
+
+void MainWindow::writeOpenedFile(MissionKind kind) {
+    std::string bytes;
+    if (editedOwn_) {
+        const builder::Result<std::string> composed = builder::composeDescription(settings_, kind);
+        if (!composed.ok()) {
+            platform::messageBox(this, text(composed.error().message), text("Fehler"),
+                                 platform::kMessageError);
+            return;
         }
-        const QString question =
-            text("Nicht jede Änderung kann Vellmark sicher in die description.ext schreiben. "
-                 "Diese Einträge bleiben in der Datei, wie sie sind:\r\n") +
-            lines.join(QStringLiteral("\r\n")) +
-            text("\r\nSollen die übrigen Änderungen geschrieben werden?");
-        if (!askUser::yesNo(this, text("description.ext bearbeiten"), question)) {
-            return true;
+        bytes = platform::toWindows1252(composed.value()).bytes;
+    } else {
+        const builder::Result<builder::DescriptionEdit> edit =
+            builder::editDescription(editedBytes_, editedFrom_, settings_, kind);
+        if (!edit.ok()) {
+            platform::messageBox(this, text(edit.error().message), text("Fehler"),
+                                 platform::kMessageError);
+            return;
         }
+        const std::vector<std::string>& notWritten = edit.value().notWritten;
+        if (!notWritten.empty()) {
+            QStringList lines;
+            for (const std::string& line : notWritten) {
+                lines.append(text("– ") + text(line));
+            }
+            const QString question =
+                text("Nicht jede Änderung kann Vellmark sicher in die description.ext schreiben. "
+                     "Diese Einträge bleiben in der Datei, wie sie sind:\r\n") +
+                lines.join(QStringLiteral("\r\n")) +
+                text("\r\nSollen die übrigen Änderungen geschrieben werden?");
+            if (!askUser::yesNo(this, text("description.ext bearbeiten"), question)) {
+                return;
+            }
+        }
+        bytes = edit.value().bytes;
     }
-    if (edit.value().bytes != content.bytes) {
-        const builder::Status status = builder::replaceDescriptionFile(folder, content.bytes, edit.value().bytes);
+    if (bytes != editedBytes_) {
+        const builder::Status status =
+            builder::replaceDescriptionFile(editedFile_.toStdU16String(), editedBytes_, bytes);
         showTargetFile();
         if (!status.ok()) {
             platform::messageBox(this, text(status.error().message), text("Fehler"),
                                  platform::kMessageError);
-            return true;
+            return;
         }
+        editedBytes_ = std::move(bytes);
     }
     editedFrom_ = settings_;
-    return true;
+    editedFrom_.kind = kind;
+    editedHasPlayerCounts_ = editedOwn_ ? kind == MissionKind::Multiplayer
+                                        : builder::readDescription(editedBytes_).hasPlayerCounts;
+}
+
+void MainWindow::missionKindClicked(MissionKind kind) {
+    const MissionSettings before = settings_;
+    chooseMissionKind(*this, kind);
+    if (editedFile_.isEmpty()) {
+        return; // a new file: the presets, as always
+    }
+    const std::pair<std::string MissionSettings::*, int> counts[] = {
+        {&MissionSettings::minPlayers, 8}, {&MissionSettings::maxPlayers, 9}};
+    for (const auto& [member, number] : counts) {
+        const bool typed = before.*member != editedFrom_.*member;
+        if (editedHasPlayerCounts_ || typed) {
+            showText(combos_[number], text(before.*member));
+        } else {
+            editedFrom_.*member = settings_.*member;
+        }
+    }
 }
 
 bool MainWindow::mayReplace(const QString& file) {
@@ -774,8 +808,9 @@ void MainWindow::showSettings(const MissionSettings& loaded) {
 }
 
 bool MainWindow::openDescription(const QString& file) {
+    std::string bytes;
     const builder::Result<builder::ReadDescription> read =
-        builder::readDescriptionFile(file.toStdU16String());
+        builder::readDescriptionFile(file.toStdU16String(), &bytes);
     if (!read.ok()) {
         platform::messageBox(this, text(read.error().message), text("Fehler"),
                              platform::kMessageError);
@@ -791,24 +826,25 @@ bool MainWindow::openDescription(const QString& file) {
     }
     showSettings(read.value().settings);
     showTargetFile();
-    // A hand-written file is edited in place from now on.
-    editedFile_.clear();
-    if (!read.value().writtenByThisProgram) {
-        editedFile_ = QFileInfo(file).canonicalFilePath();
-        editedFrom_ = settings_;
-    }
-    std::vector<std::string> leftOut = read.value().leftOut;
-    leftOut.insert(leftOut.end(), read.value().notes.begin(), read.value().notes.end());
-    if (!leftOut.empty()) {
-        constexpr std::size_t kShown = 15;
+    // From now on a write goes into this file, under its own name: a
+    // hand-written one is edited in place, one of this program's written
+    // whole; both only while the file holds these bytes.
+    editedFile_ = QFileInfo(file).canonicalFilePath();
+    editedBytes_ = std::move(bytes);
+    editedOwn_ = read.value().writtenByThisProgram;
+    editedHasPlayerCounts_ = read.value().hasPlayerCounts;
+    editedFrom_ = settings_;
+    // Every note reaches the user, the keys a write leaves alone first; a
+    // long list scrolls in the box's details.
+    std::vector<std::string> notes = read.value().uneditable;
+    notes.insert(notes.end(), read.value().leftOut.begin(), read.value().leftOut.end());
+    notes.insert(notes.end(), read.value().notes.begin(), read.value().notes.end());
+    if (!notes.empty()) {
         QStringList lines;
-        for (std::size_t i = 0; i < leftOut.size() && i < kShown; ++i) {
-            lines.append(text(leftOut[i]));
+        for (const std::string& note : notes) {
+            lines.append(text(note));
         }
-        if (leftOut.size() > kShown) {
-            lines.append(text("… und %1 weitere.").arg(leftOut.size() - kShown));
-        }
-        if (!editedFile_.isEmpty()) {
+        if (!editedOwn_) {
             lines.append(text("Beim Schreiben ändert Vellmark in dieser Datei nur, was in der Maske "
                               "geändert wird; alles andere bleibt, wie es ist."));
         }

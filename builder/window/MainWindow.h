@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 
 class QComboBox;
 class QPushButton;
@@ -92,10 +93,16 @@ class MainWindow : public QMainWindow {
     // Before a write over a description.ext with lines the form cannot
     // write again: asks, naming how many. True when the write may go on.
     bool mayReplace(const QString& file);
-    // Writes the changes since opening into the opened hand-written file,
-    // where they stand. False when that file is not the one to write (then
-    // the write goes on as a whole file); true when it was handled here.
-    bool editInPlace(const std::filesystem::path& folder, builder::MissionKind kind);
+    // True when a write into `folder` goes into the file opened last.
+    bool writesOpenedFile(const std::filesystem::path& folder) const;
+    // Writes the opened file: a hand-written one changed where the form's
+    // changes stand, one of this program's whole; either only while the
+    // file still holds the bytes it was opened with.
+    void writeOpenedFile(builder::MissionKind kind);
+    // A click on a mission type button: while a file is open, the player
+    // counts it sets, or the user typed, stay; a preset shown where the file
+    // has none goes into the file only when the user changes it.
+    void missionKindClicked(builder::MissionKind kind);
     // Shows the full path of the file the write buttons write in their
     // tooltips.
     void showTargetFile();
@@ -111,10 +118,14 @@ class MainWindow : public QMainWindow {
     std::array<QComboBox*, 96> combos_{};
     std::array<QPushButton*, 2> writeButtons_{};
     bool askForFolder_ = false;
-    // The hand-written description.ext last opened (its canonical path,
-    // empty for none) and the form as read from it: a write changes in that
-    // file only what differs from this.
+    // The description file last opened (its canonical path, in its own
+    // letter case; empty for none), the bytes it held when opened or last
+    // written, and the form as read from it: a write changes in that file
+    // only what differs from this, and only while it holds those bytes.
     QString editedFile_;
+    std::string editedBytes_;
+    bool editedOwn_ = false; // written by this program: written whole
+    bool editedHasPlayerCounts_ = false;
     builder::MissionSettings editedFrom_;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "builder/window/MissionFolder.h"
 
+#include "builder/core/Description.h"
 #include "builder/core/MissionPlaces.h"
 #include "platform/window/Desktop.h"
 
@@ -148,7 +149,7 @@ QString descriptionFilePath() {
         return {};
     }
     return QDir::toNativeSeparators(
-        QString::fromStdU16String((folder / "description.ext").u16string()));
+        QString::fromStdU16String((folder / builder::descriptionFileName(folder)).u16string()));
 }
 
 QString enter(const QString& folder) {

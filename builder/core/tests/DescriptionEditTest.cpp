@@ -204,6 +204,10 @@ TEST_P(EditFixture, WrittenUnchangedItKeepsEveryByte) {
     EXPECT_FALSE(read.writtenByThisProgram);
     EXPECT_EQ(read.settings.kind, GetParam().kind);
     for (MissionKind kind : {MissionKind::Singleplayer, MissionKind::Multiplayer}) {
+        // A multiplayer file written as singleplayer loses what
+        // singleplayer does not have (EditKind below).
+        if (GetParam().kind == MissionKind::Multiplayer && kind == MissionKind::Singleplayer)
+            continue;
         const Result<DescriptionEdit> edit =
             editDescription(original, read.settings, read.settings, kind);
         ASSERT_TRUE(edit.ok());
@@ -371,7 +375,7 @@ TEST(EditDescription, AKeyThatCannotBeEditedSafelyIsNamedAndLeftAlone) {
         EXPECT_NE(edit.value().notWritten[0].find(c.why), std::string::npos)
             << edit.value().notWritten[0];
         // Opening the file names it already.
-        const bool named = std::any_of(read.notes.begin(), read.notes.end(), [&](const auto& n) {
+        const bool named = std::any_of(read.uneditable.begin(), read.uneditable.end(), [&](const auto& n) {
             return n.find(germanQuoted(c.key)) != std::string::npos &&
                    n.find(c.why) != std::string::npos;
         });
@@ -380,14 +384,16 @@ TEST(EditDescription, AKeyThatCannotBeEditedSafelyIsNamedAndLeftAlone) {
 }
 
 TEST(EditDescription, AValueTheFileEncodingCannotHoldIsRefusedByName) {
-    const std::string original = "onLoadMission = \"a\";\r\n";
+    // Windows-1252: the "ä" of the comment is one byte.
+    const std::string original = "// F\xE4hre\r\nonLoadMission = \"a\";\r\n";
     MissionSettings before = readDescription(original).settings;
     MissionSettings after = before;
     after.onLoadMission = "Миссия";
     const Result<DescriptionEdit> edit =
         editDescription(original, before, after, MissionKind::Singleplayer);
     ASSERT_FALSE(edit.ok());
-    EXPECT_NE(edit.error().message.find("Missions Text"), std::string::npos);
+    EXPECT_NE(edit.error().message.find("„Missions Text“"), std::string::npos);
+    EXPECT_NE(edit.error().message.find("„М“ (U+041C)"), std::string::npos);
     // A UTF-8 file takes it as it is.
     const std::string utf8 = "// Ночь\nonLoadMission = \"a\";\n";
     before = readDescription(utf8).settings;
@@ -429,6 +435,287 @@ TEST(EditDescription, RandomFilesOfTheFormatChangeOnlyTheirEditedValues) {
     // The grammar reaches both encodings and keys that cannot be edited.
     EXPECT_GT(windows1252, 500);
     EXPECT_GT(blocked, 300);
+}
+
+} // namespace
+} // namespace builder
+
+namespace builder {
+namespace {
+
+// What one write makes of a file: the form read from it, changed by
+// `change`, written for `kind`.
+Result<DescriptionEdit> editAfter(const std::string& original, const Change& change,
+                                  MissionKind kind) {
+    const MissionSettings before = readDescription(original).settings;
+    MissionSettings after = before;
+    change(after);
+    return editDescription(original, before, after, kind);
+}
+
+// The reader and the editor agree on where a value ends. A value holding a
+// brace, a bracket or a quote where the editor cannot replace it whole is
+// read as it stands, named at opening, and never half-replaced; the keys
+// after it are read and edited as usual.
+TEST(ValueEnd, ReaderAndEditorAgreeAndAnOddValueIsNeverHalfReplaced) {
+    const struct {
+        const char* line;
+        const char* read; // what the form shows
+        const char* inside;
+    } cases[] = {
+        {"maxScore = 5{e;", "5{e", "„{“"},
+        {"maxScore = 5};", "5}", "„}“"},
+        {"maxScore = 5[;", "5[", "„[“"},
+        {"maxScore = 5]x;", "5]x", "„]“"},
+        {"maxScore = \"5\"x;", "\"5\"x", "Anführungszeichen"},
+        {"maxScore = 5\"x\";", "5\"x\"", "Anführungszeichen"},
+        {"maxScore = \"5\" 6;", "\"5\" 6", "Anführungszeichen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string original =
+            std::string("respawn = 3;\r\n") + c.line + "\r\nrespawnDelay = 30;\r\n";
+        const ReadDescription read = readDescription(original);
+        EXPECT_EQ(read.settings.maxScore, c.read);
+        EXPECT_EQ(read.settings.respawnDelay, "30");
+        ASSERT_EQ(read.uneditable.size(), 1u);
+        EXPECT_NE(read.uneditable[0].find("Zeile 2: „maxScore“"), std::string::npos)
+            << read.uneditable[0];
+        EXPECT_NE(read.uneditable[0].find(c.inside), std::string::npos) << read.uneditable[0];
+        // A change to it stays out of the file, named.
+        const Result<DescriptionEdit> score =
+            editAfter(original, [](MissionSettings& s) { s.maxScore = "17"; },
+                      MissionKind::Multiplayer);
+        ASSERT_TRUE(score.ok());
+        EXPECT_EQ(score.value().bytes, original);
+        ASSERT_EQ(score.value().notWritten.size(), 1u);
+        EXPECT_NE(score.value().notWritten[0].find("Punkte Max"), std::string::npos);
+        // The key after it is edited where it stands.
+        const Result<DescriptionEdit> delay =
+            editAfter(original, [](MissionSettings& s) { s.respawnDelay = "17"; },
+                      MissionKind::Multiplayer);
+        ASSERT_TRUE(delay.ok());
+        EXPECT_EQ(delay.value().bytes,
+                  std::string("respawn = 3;\r\n") + c.line + "\r\nrespawnDelay = 17;\r\n");
+        EXPECT_EQ(findDescriptionValue(original, original.find('=', 14) + 1, false).end,
+                  original.find(';', 14))
+            << "the value runs to its semicolon";
+    }
+}
+
+// Where a brace closes the class the value stands in, it ends the value, in
+// reading and in editing alike; a list is one value up to its own brace.
+TEST(ValueEnd, AClosingBraceEndsAValueOnlyInsideAClass) {
+    const struct {
+        const char* what;
+        std::string original;
+        Change change;
+        std::string expected;
+    } cases[] = {
+        {"a count before the brace of its class",
+         "class Weapons { class M16A2 { count = 5 }; };\n",
+         [](MissionSettings& s) { s.weaponCounts[weaponRow("M16A2")] = "17"; },
+         "class Weapons { class M16A2 { count = 17 }; };\n"},
+        {"a header key before the brace of its class", "class Header { maxPlayers = 5 };\n",
+         [](MissionSettings& s) { s.maxPlayers = "17"; }, "class Header { maxPlayers = 17 };\n"},
+        {"a list with braces and a quote inside, then a known key",
+         "respawnTemplates[] = {\"A}\", {1, 2}};\nclass Header { maxPlayers = 5; };\n",
+         [](MissionSettings& s) { s.maxPlayers = "17"; },
+         "respawnTemplates[] = {\"A}\", {1, 2}};\nclass Header { maxPlayers = 17; };\n"},
+        {"a value with a brace inside an unknown class does not close it",
+         "class Params { x = 5{; };\nmaxScore = 5;\n",
+         [](MissionSettings& s) { s.maxScore = "17"; },
+         "class Params { x = 5{; };\nmaxScore = 17;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadDescription read = readDescription(c.original);
+        EXPECT_TRUE(read.uneditable.empty()) << read.uneditable[0];
+        const Result<DescriptionEdit> edit =
+            editAfter(c.original, c.change, MissionKind::Multiplayer);
+        ASSERT_TRUE(edit.ok());
+        EXPECT_TRUE(edit.value().notWritten.empty()) << edit.value().notWritten[0];
+        EXPECT_EQ(edit.value().bytes, c.expected);
+        const ReadDescription again = readDescription(edit.value().bytes);
+        MissionSettings expected = read.settings;
+        c.change(expected);
+        EXPECT_EQ(composeLikeForm(again.settings), composeLikeForm(expected));
+    }
+}
+
+// Texts go into a file in its own encoding, checked against that encoding:
+// a UTF-8 mission in Cyrillic is edited; an ASCII file takes new letters as
+// UTF-8 and stays valid UTF-8; only a Windows-1252 file refuses what its
+// code page lacks.
+TEST(EditEncoding, EachFileIsCheckedAgainstItsOwnEncoding) {
+    const std::string cyrillic = "onLoadMission = \"Миссия ä\";\r\nrespawnDelay = 10;\r\n";
+    const struct {
+        const char* what;
+        std::string original;
+        Change change;
+        std::optional<std::string> expected; // none: refused
+    } cases[] = {
+        {"UTF-8 file, another key changed", cyrillic,
+         [](MissionSettings& s) { s.respawnDelay = "15"; },
+         "onLoadMission = \"Миссия ä\";\r\nrespawnDelay = 15;\r\n"},
+        {"UTF-8 file, Ω typed", cyrillic,
+         [](MissionSettings& s) { s.onLoadMission = "Ω Миссия"; },
+         "onLoadMission = \"Ω Миссия\";\r\nrespawnDelay = 10;\r\n"},
+        {"UTF-8 file with a mark, ü typed", "\xEF\xBB\xBFonLoadMission = \"a\";\n",
+         [](MissionSettings& s) { s.onLoadMission = "Brücke"; },
+         "\xEF\xBB\xBFonLoadMission = \"Brücke\";\n"},
+        {"ASCII file, ä typed", "onLoadMission = \"a\";\n",
+         [](MissionSettings& s) { s.onLoadMission = "Fähre"; }, "onLoadMission = \"Fähre\";\n"},
+        {"Windows-1252 file, ä typed", "// Gr\xFC\xDF\x65\nonLoadMission = \"a\";\n",
+         [](MissionSettings& s) { s.onLoadMission = "Fähre"; },
+         "// Gr\xFC\xDF\x65\nonLoadMission = \"F\xE4hre\";\n"},
+        {"Windows-1252 file, Ω typed", "// Gr\xFC\xDF\x65\nonLoadMission = \"a\";\n",
+         [](MissionSettings& s) { s.onLoadMission = "Ω"; }, std::nullopt},
+        {"a tab typed", "onLoadMission = \"a\";\n",
+         [](MissionSettings& s) { s.onLoadMission = "a\tb"; }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<DescriptionEdit> edit =
+            editAfter(c.original, c.change, readDescription(c.original).settings.kind);
+        ASSERT_EQ(edit.ok(), c.expected.has_value());
+        if (c.expected) {
+            EXPECT_EQ(edit.value().bytes, *c.expected);
+        } else {
+            EXPECT_NE(edit.error().message.find("„Missions Text“"), std::string::npos)
+                << edit.error().message;
+        }
+    }
+}
+
+// A key the editor cannot change blocks only its own change; a typed value
+// that is no count, or no time, is refused when it is changed, never when it
+// only stands in the file.
+TEST(EditDescription, AnUneditableOrOddValueBlocksOnlyItsOwnChange) {
+    const std::string original = "#define N 5\r\nrespawn = 3;\r\nrespawnDelay = 10;\r\n"
+                                 "class Weapons\r\n{\r\n\tclass M16A2 { count = N; };\r\n};\r\n";
+    const ReadDescription read = readDescription(original);
+    ASSERT_EQ(read.uneditable.size(), 1u);
+    EXPECT_NE(read.uneditable[0].find("Zeile 6: die Anzahl bei „M16A2“"), std::string::npos)
+        << read.uneditable[0];
+    const struct {
+        const char* what;
+        Change change;
+        std::optional<std::string> line; // the changed line, none: refused
+        const char* named;               // in notWritten or the error
+    } cases[] = {
+        {"the delay beside it", [](MissionSettings& s) { s.respawnDelay = "17"; },
+         "respawnDelay = 17;", ""},
+        {"the macro count itself", [](MissionSettings& s) { s.weaponCounts[0] = "4"; },
+         "\tclass M16A2 { count = N; };", "die Anzahl bei „M16A2“"},
+        {"another count typed as a word",
+         [](MissionSettings& s) { s.weaponCounts[weaponRow("G36C")] = "viele"; }, std::nullopt,
+         "„G36C“ (Reiter „Waffen“) ist keine Zahl"},
+        {"the delay typed as 1e3", [](MissionSettings& s) { s.respawnDelay = "1e3"; },
+         std::nullopt, "„Respawndelay Unit“"},
+        {"the delay emptied", [](MissionSettings& s) { s.respawnDelay = ""; }, std::nullopt,
+         "„Respawndelay Unit“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<DescriptionEdit> edit = editAfter(original, c.change, MissionKind::Multiplayer);
+        ASSERT_EQ(edit.ok(), c.line.has_value()) << (edit.ok() ? "" : edit.error().message);
+        if (!c.line) {
+            EXPECT_NE(edit.error().message.find(c.named), std::string::npos)
+                << edit.error().message;
+            continue;
+        }
+        const std::string& bytes = edit.value().bytes;
+        EXPECT_NE(bytes.find(*c.line), std::string::npos) << bytes;
+        if (*c.named) {
+            ASSERT_EQ(edit.value().notWritten.size(), 1u);
+            EXPECT_NE(edit.value().notWritten[0].find(c.named), std::string::npos)
+                << edit.value().notWritten[0];
+        } else {
+            EXPECT_TRUE(edit.value().notWritten.empty());
+        }
+    }
+}
+
+// A multiplayer file written as singleplayer loses what singleplayer does
+// not have, each key with its own line and class Header whole, so it reads
+// back as singleplayer; what cannot go safely is named and stays.
+TEST(EditKind, ASwitchToSingleplayerRemovesWhatItDoesNotWrite) {
+    const auto toSingle = [](MissionSettings& s) { s.kind = MissionKind::Singleplayer; };
+    const struct {
+        const char* what;
+        std::string original;
+        std::string expected;
+        bool readsSingle;
+        int named;
+    } cases[] = {
+        {"respawn keys and a plain header",
+         "// Mission\r\nrespawn = 3; // Basis\r\nrespawnDelay = 10;\r\ndisabledAI = 1;\r\n"
+         "class Header\r\n{\r\n\tgameType = Coop;\r\n\tminPlayers = 4;\r\n\tmaxPlayers = 40;\r\n};"
+         "\r\nmaxScore = 9;\r\nclass Params { x = 1; };\r\n",
+         "// Mission\r\nmaxScore = 9;\r\nclass Params { x = 1; };\r\n", true, 0},
+        {"a CR-only file with a one-line header", "respawn=3;\rclass Header { gameType = DM; };\rshowMap = 1;\r",
+         "showMap = 1;\r", true, 0},
+        {"a header with more than the form's keys",
+         "class Header { gameType = Coop; maxPlayers = 8; playerCountMultipleOf = 2; };\r\n"
+         "maxScore = 9;\r\n",
+         "class Header { gameType = Coop; maxPlayers = 8; playerCountMultipleOf = 2; };\r\n"
+         "maxScore = 9;\r\n",
+         false, 1},
+        {"a respawn key sharing its line", "respawn = 3; maxScore = 9;\r\n",
+         "respawn = 3; maxScore = 9;\r\n", false, 1},
+        {"a respawn key inside #ifdef", "#ifdef X\r\nrespawn = 3;\r\n#endif\r\nmaxScore = 9;\r\n",
+         "#ifdef X\r\nrespawn = 3;\r\n#endif\r\nmaxScore = 9;\r\n", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadDescription read = readDescription(c.original);
+        ASSERT_EQ(read.settings.kind, MissionKind::Multiplayer);
+        MissionSettings after = read.settings;
+        toSingle(after);
+        const Result<DescriptionEdit> edit =
+            editDescription(c.original, read.settings, after, MissionKind::Singleplayer);
+        ASSERT_TRUE(edit.ok());
+        EXPECT_EQ(edit.value().bytes, c.expected);
+        EXPECT_EQ(static_cast<int>(edit.value().notWritten.size()), c.named);
+        for (const std::string& n : edit.value().notWritten)
+            EXPECT_NE(n.find("Multiplayer-Mission"), std::string::npos) << n;
+        EXPECT_EQ(readDescription(edit.value().bytes).settings.kind == MissionKind::Singleplayer,
+                  c.readsSingle);
+        // The other way nothing goes.
+        const Result<DescriptionEdit> same =
+            editDescription(c.original, read.settings, read.settings, MissionKind::Multiplayer);
+        ASSERT_TRUE(same.ok());
+        EXPECT_EQ(same.value().bytes, c.original);
+    }
+}
+
+// A file whose lines end in a lone CR (as old Mac editors wrote them) is
+// read line by line like any other: a comment ends at its CR, the keys
+// after it are read, and an edit keeps the CRs.
+TEST(LoneCarriageReturns, AreLineEndsForReaderAndEditorAlike) {
+    const std::string original = "// Mission von Hand\rrespawn = 3;\rrespawnDelay = 10; // Sek.\r"
+                                 "class Header { maxPlayers = 12; };\r/* zwei\rZeilen */\r"
+                                 "maxScore = 9;\r";
+    const ReadDescription read = readDescription(original);
+    EXPECT_EQ(read.settings.kind, MissionKind::Multiplayer);
+    EXPECT_EQ(read.settings.respawn, "3");
+    EXPECT_EQ(read.settings.respawnDelay, "10");
+    EXPECT_EQ(read.settings.maxPlayers, "12");
+    EXPECT_EQ(read.settings.maxScore, "9");
+    EXPECT_GE(read.linesNotKept, 4) << "the comments' lines";
+    const Result<DescriptionEdit> edit =
+        editAfter(original,
+                  [](MissionSettings& s) {
+                      s.maxScore = "11";
+                      s.showMap = true;
+                  },
+                  MissionKind::Multiplayer);
+    ASSERT_TRUE(edit.ok());
+    EXPECT_EQ(edit.value().bytes,
+              "// Mission von Hand\rrespawn = 3;\rrespawnDelay = 10; // Sek.\r"
+              "class Header { maxPlayers = 12; };\r/* zwei\rZeilen */\rmaxScore = 11;\r"
+              "showMap = 1;\r");
 }
 
 } // namespace

@@ -421,9 +421,13 @@ inline std::string checkEdits(const GeneratedFile& file, const Pick& pick) {
         if (!written(f) || pick(2) == 0)
             continue;
         static const char* const texts[] = {"7", "BASE", "Jäger; \"Nacht\"", "a b", "-2", "$STR_x"};
+        // A delay is a time in seconds, nothing else.
+        static const char* const delays[] = {"7", "2.5", "0", "120"};
+        const bool delay = lowered(f.key).ends_with("delay");
         const std::string now = f.sort == Sort::Flag01 || f.sort == Sort::FlagTrueFalse
                                     ? (get(f, read.settings) == "1" ? "0" : "1")
                                 : f.sort == Sort::Count ? std::to_string(61 + pick(30))
+                                : delay                 ? delays[pick(4)]
                                                         : texts[pick(6)];
         if (now == get(f, read.settings))
             continue;
@@ -433,6 +437,10 @@ inline std::string checkEdits(const GeneratedFile& file, const Pick& pick) {
     const Result<DescriptionEdit> edit = editDescription(file.bytes, read.settings, after, kind);
     if (!edit.ok())
         return "the edit failed: " + edit.error().message;
+    // A file of ASCII alone takes new letters as UTF-8.
+    const bool inWindows1252 =
+        file.windows1252 && std::any_of(file.bytes.begin(), file.bytes.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (!edit.value().notWritten.empty())
         return "a plain key was not written: " + edit.value().notWritten.front();
     const std::string& out = edit.value().bytes;
@@ -452,7 +460,7 @@ inline std::string checkEdits(const GeneratedFile& file, const Pick& pick) {
             const std::string l = lowered(value);
             if ((l == "1" || l == "true") != (want == "1"))
                 return "the flag " + f.key + " reads " + value;
-        } else if (value != (file.windows1252 ? platform::toWindows1252(want).bytes : want)) {
+        } else if (value != (inWindows1252 ? platform::toWindows1252(want).bytes : want)) {
             return "the value of " + f.key + " reads " + value;
         }
         at = valueStop;

@@ -102,6 +102,54 @@ TEST(TwoWindowsWriting, EveryReadSeesAWholeFileAndTheLaterWriteWins) {
     EXPECT_EQ(names, std::vector<std::string>{"description.ext"});
 }
 
+// Two programs editing description.ext in place at once, each adding a line
+// to what it read, 300 rounds released together and 300 with jitter: every
+// edit reported as written is in the file, and none twice. A comparison made
+// outside the lock lets both compare the same bytes and then both replace,
+// so one reported edit is lost.
+TEST(TwoEditsInPlace, NoReportedEditIsLost) {
+    RaceFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string start = "respawn = 3;\r\n";
+    std::ofstream(folder.path / "description.ext", std::ios::binary) << start;
+    platform::testing::Racer first(DESCRIPTION_RACER_PATH, {"edit", folder.path.string(), "A"});
+    platform::testing::Racer second(DESCRIPTION_RACER_PATH, {"edit", folder.path.string(), "B"});
+    ASSERT_TRUE(first.started() && second.started());
+    std::mt19937 random(36);
+    std::uniform_int_distribution<int> jitter(0, 2000);
+    std::string expectedLines;
+    int written = 0, refused = 0;
+    for (int round = 1; round <= 600; ++round) {
+        SCOPED_TRACE(round);
+        const bool together = round % 2 == 1;
+        first.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
+        second.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
+        const platform::testing::RoundReport a = platform::testing::readRoundReport(first),
+                                             b = platform::testing::readRoundReport(second);
+        ASSERT_EQ(a.round, round);
+        ASSERT_EQ(b.round, round);
+        written += a.ok + b.ok;
+        refused += 2 - a.ok - b.ok;
+        std::ifstream in(folder.path / "description.ext", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        // Each round adds the lines of its successful edits, in either order.
+        const std::string lineA = "A " + std::to_string(round) + "\r\n";
+        const std::string lineB = "B " + std::to_string(round) + "\r\n";
+        const std::string base = start + expectedLines;
+        ASSERT_TRUE(bytes.starts_with(base)) << "an earlier edit was lost";
+        const std::string added = bytes.substr(base.size());
+        const bool matches = added == (a.ok ? lineA : "") + (b.ok ? lineB : "") ||
+                             added == (b.ok ? lineB : "") + (a.ok ? lineA : "");
+        ASSERT_TRUE(matches) << "written: " << a.ok << b.ok << ", added: " << added;
+        expectedLines = bytes.substr(start.size());
+    }
+    first.finish();
+    second.finish();
+    EXPECT_GE(written, 600) << "every round writes at least one edit";
+    EXPECT_GT(refused, 0) << "the edits never met";
+}
+
 #endif
 
 } // namespace

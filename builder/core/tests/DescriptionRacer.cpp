@@ -4,7 +4,8 @@
 // program N for that round and answers "ROUND OK START END" (the system's
 // steady clock around the write, in nanoseconds). `read FOLDER STOPFILE`:
 // reads the file again and again until STOPFILE exists, then answers
-// "READS TORN".
+// "READS TORN". `edit FOLDER TAG`: for each order it edits the file in place,
+// adding the line "TAG ROUND", and answers as `write` does.
 
 #include "DescriptionRace.h"
 
@@ -29,6 +30,21 @@ int main(int argc, char** argv) {
         platform::testing::answerRounds([&](int round) {
             const Status written = writeDescriptionFile(testing::raceSettings(program, round),
                                                         testing::raceKind(program), folder);
+            return written.ok() ? std::string() : written.error().message;
+        });
+        return 0;
+    }
+    if (mode == "edit") {
+        // An edit in place of its own each round: the file as read now, with
+        // one line of this racer's added, written only over what was read.
+        const std::string tag = argv[3];
+        const std::filesystem::path file = folder / "description.ext";
+        platform::testing::answerRounds([&](int round) {
+            const platform::FileContent opened = platform::readWholeFile(file);
+            if (opened.state != platform::FileState::Read)
+                return std::string("unlesbar");
+            const Status written = replaceDescriptionFile(
+                file, opened.bytes, opened.bytes + tag + " " + std::to_string(round) + "\r\n");
             return written.ok() ? std::string() : written.error().message;
         });
         return 0;

@@ -508,8 +508,10 @@ TEST_F(DescriptionFileTest, AnEditIsWrittenOnlyOverTheBytesItWasMadeFrom) {
         bool written;
     } cases[] = {
         {"unchanged on disk", opened, true},
-        {"changed by another program", meanwhile, false},
+        {"changed elsewhere by another program", meanwhile, false},
+        {"the same key changed by another program", "respawn = 30;\r\n// von Hand\r\n", false},
         {"only grown at its end", opened + "class Params {};\r\n", false},
+        {"grown past 1 MiB", opened + std::string(1024 * 1024, ' ') + "\r\n", false},
         {"removed meanwhile", std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -517,7 +519,7 @@ TEST_F(DescriptionFileTest, AnEditIsWrittenOnlyOverTheBytesItWasMadeFrom) {
         fs::remove(file());
         if (c.onDisk)
             writeBytes(file(), *c.onDisk);
-        const Status status = replaceDescriptionFile(dir_, opened, edited);
+        const Status status = replaceDescriptionFile(file(), opened, edited);
         EXPECT_EQ(status.ok(), c.written);
         if (c.written) {
             EXPECT_EQ(readBytes(file()), edited);
@@ -530,6 +532,59 @@ TEST_F(DescriptionFileTest, AnEditIsWrittenOnlyOverTheBytesItWasMadeFrom) {
             }
         }
         EXPECT_EQ(entries().size(), c.onDisk ? 1u : 0u) << "no lock file or leftover stays";
+    }
+}
+
+// The mission's own file in another letter case ("Description.ext", as
+// some missions spell it) is the one written, under its own name: no second
+// description.ext appears beside it.
+TEST_F(DescriptionFileTest, TheFileKeepsItsOwnNameInAnyLetterCase) {
+    const fs::path own = dir_ / "Description.ext";
+    const std::string opened = "respawn = 3;\r\n";
+    writeBytes(own, opened);
+    EXPECT_EQ(descriptionFileName(dir_), "Description.ext");
+    ASSERT_TRUE(replaceDescriptionFile(own, opened, "respawn = 2;\r\n").ok());
+    EXPECT_EQ(readBytes(own), "respawn = 2;\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"Description.ext"});
+    // The whole write finds it too.
+    ASSERT_TRUE(writeDescriptionFile(exampleSettings(), MissionKind::Singleplayer, dir_).ok());
+    EXPECT_TRUE(sameBytes(readBytes(own), golden("singleplayer_example.ext")));
+    EXPECT_EQ(entries(), std::vector<std::string>{"Description.ext"});
+    // Where two spellings stand side by side, the exact one is the file.
+    writeBytes(file(), opened);
+    EXPECT_EQ(descriptionFileName(dir_), "description.ext");
+    fs::remove(own);
+    fs::remove(file());
+    EXPECT_EQ(descriptionFileName(dir_), "description.ext");
+}
+
+// A respawn delay is a time in seconds: digits with a fraction perhaps.
+// What the game would not read as one is refused by name, before anything is
+// written.
+TEST(DelayText, OnlyATimeInSecondsIsWritten) {
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {{"10", true},  {"0", true},  {"2.5", true}, {"", false},   {"1e3", false},
+                 {"-0", false}, {"+5", false}, {" 5", false}, {"5.", false}, {".5", false},
+                 {"1.2.3", false}, {"zehn", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("„") + c.text + "“");
+        const std::optional<Error> problem = delayTextProblem(c.text, "Respawndelay Unit");
+        EXPECT_EQ(!problem, c.ok);
+        MissionSettings s = exampleSettings();
+        s.respawnDelay = c.text;
+        const Result<std::string> composed = composeDescription(s, MissionKind::Multiplayer);
+        EXPECT_EQ(composed.ok(), c.ok);
+        if (!c.ok) {
+            EXPECT_NE(composed.error().message.find("„Respawndelay Unit“"), std::string::npos)
+                << composed.error().message;
+        }
+        s.respawnDelay = "10";
+        s.respawnVehicleDelay = c.text;
+        EXPECT_EQ(composeDescription(s, MissionKind::Multiplayer).ok(), c.ok);
+        // A singleplayer file has no respawn: nothing to refuse.
+        EXPECT_TRUE(composeDescription(s, MissionKind::Singleplayer).ok());
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace vellmark {
 namespace {
 
@@ -224,6 +226,195 @@ TEST_F(DescriptionFileTest, AFileThatCannotBeReadLeavesTheFormAsItWas) {
     chosenFile.clear();
     control<QAction>(window, "openDescription")->trigger();
     EXPECT_TRUE(desktop.messages.empty());
+}
+
+// A UTF-8 mission is edited in UTF-8: a text outside Windows-1252 standing
+// in the file, or typed, blocks nothing.
+TEST_F(DescriptionFileTest, AUtf8MissionIsEditedInUtf8) {
+    const QByteArray file = "onLoadMission = \"Миссия ä\";\r\nrespawn = 3;\r\nrespawnDelay = 10;\r\n";
+    writeFile(here("description.ext"), file);
+    chosenFile = here("description.ext");
+    control<QAction>(window, "openDescription")->trigger();
+    EXPECT_TRUE(desktop.messages.empty());
+    testing::typeInto(combo(window, 3), QStringLiteral("17"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_TRUE(desktop.messages.empty()) << desktop.messages.front().text.toStdString();
+    QByteArray expected = file;
+    expected.replace("respawnDelay = 10;", "respawnDelay = 17;");
+    EXPECT_EQ(readBytes(here("description.ext")), expected);
+    testing::typeInto(control<QLineEdit>(window, "Text1"), QString::fromUtf8("Ω Миссия"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_TRUE(desktop.messages.empty()) << desktop.messages.front().text.toStdString();
+    expected.replace("Миссия ä", "Ω Миссия");
+    EXPECT_EQ(readBytes(here("description.ext")), expected);
+}
+
+// A count from a macro is named at opening and blocks only its own change.
+TEST_F(DescriptionFileTest, ACountFromAMacroBlocksNothingElse) {
+    const QByteArray file = "#define N 5\nrespawn = 3;\nrespawnDelay = 10;\n"
+                            "class Weapons\n{\n\tclass M16A2 { count = N; };\n};\n";
+    writeFile(here("description.ext"), file);
+    chosenFile = here("description.ext");
+    control<QAction>(window, "openDescription")->trigger();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages.front().text.contains(QString::fromUtf8("die Anzahl bei „M16A2“")))
+        << desktop.messages.front().text.toStdString();
+    desktop.messages.clear();
+    testing::typeInto(combo(window, 3), QStringLiteral("17"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_TRUE(desktop.messages.empty()) << desktop.messages.front().text.toStdString();
+    EXPECT_TRUE(questions.empty());
+    QByteArray expected = file;
+    expected.replace("respawnDelay = 10;", "respawnDelay = 17;");
+    EXPECT_EQ(readBytes(here("description.ext")), expected);
+}
+
+// The file is written only while it holds exactly the bytes it was opened
+// from; any other program's change (a key elsewhere, the same key, the file
+// removed or grown past 1 MiB) is refused with "Fehler", nothing written,
+// nothing asked.
+TEST_F(DescriptionFileTest, AnOutsideChangeAfterOpeningIsRefused) {
+    const QByteArray opened = "respawn = 3;\r\nrespawnDelay = 10;\r\n";
+    const struct {
+        const char* what;
+        std::optional<QByteArray> outside; // none: removed
+        bool written;
+    } cases[] = {
+        {"unchanged", opened, true},
+        {"changed elsewhere", "respawn = 3;\r\nrespawnDelay = 10;\r\nmaxScore = 4;\r\n", false},
+        {"the same key changed", "respawn = 3;\r\nrespawnDelay = 30;\r\n", false},
+        {"removed", std::nullopt, false},
+        {"grown past 1 MiB", opened + QByteArray(1024 * 1024, ' '), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.messages.clear();
+        questions.clear();
+        writeFile(here("description.ext"), opened);
+        chosenFile = here("description.ext");
+        control<QAction>(window, "openDescription")->trigger();
+        ASSERT_TRUE(desktop.messages.empty());
+        if (c.outside) {
+            writeFile(here("description.ext"), *c.outside);
+        } else {
+            QFile::remove(here("description.ext"));
+        }
+        testing::typeInto(combo(window, 3), QStringLiteral("17"));
+        click(control<QPushButton>(window, "Command4"));
+        EXPECT_TRUE(questions.empty());
+        if (c.written) {
+            EXPECT_TRUE(desktop.messages.empty());
+            EXPECT_EQ(readBytes(here("description.ext")),
+                      QByteArray("respawn = 3;\r\nrespawnDelay = 17;\r\n"));
+            continue;
+        }
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages.front().title, QStringLiteral("Fehler"));
+        EXPECT_TRUE(desktop.messages.front().text.contains(QStringLiteral("inzwischen")))
+            << desktop.messages.front().text.toStdString();
+        EXPECT_EQ(QFileInfo::exists(here("description.ext")), c.outside.has_value());
+        if (c.outside) {
+            EXPECT_EQ(readBytes(here("description.ext")), *c.outside);
+        }
+        EXPECT_EQ(QDir(start.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  c.outside ? 1 : 0);
+    }
+}
+
+// "Description.ext", as some missions spell it, is written under its own
+// name; no second file appears.
+TEST_F(DescriptionFileTest, TheFileKeepsItsNameInAnyLetterCase) {
+    const QByteArray file = "respawn = 3;\nrespawnDelay = 10;\n";
+    writeFile(here("Description.ext"), file);
+    EXPECT_EQ(QFileInfo(missionFolder::descriptionFilePath()).fileName(),
+              QStringLiteral("Description.ext"));
+    chosenFile = here("Description.ext");
+    control<QAction>(window, "openDescription")->trigger();
+    testing::typeInto(combo(window, 3), QStringLiteral("17"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_TRUE(desktop.messages.empty()) << desktop.messages.front().text.toStdString();
+    EXPECT_EQ(readBytes(here("Description.ext")),
+              QByteArray("respawn = 3;\nrespawnDelay = 17;\n"));
+    EXPECT_EQ(QDir(start.path()).entryList(QDir::Files), QStringList{"Description.ext"});
+}
+
+// Every note reaches the user, the keys a write leaves alone first; a count
+// is named by its weapon.
+TEST_F(DescriptionFileTest, EveryNoteAtOpeningIsShownTheUneditableKeysFirst) {
+    QByteArray file = "respawn = 3;\n";
+    for (int i = 1; i <= 30; ++i) {
+        file += "unbekannt" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+    }
+    file += "class Weapons { class M16A2 { count = 2 + 2; }; };\nmaxScore = 5{e;\n";
+    writeFile(here("description.ext"), file);
+    chosenFile = here("description.ext");
+    control<QAction>(window, "openDescription")->trigger();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const QString told = desktop.messages.front().text;
+    EXPECT_FALSE(told.contains(QString::fromUtf8("weitere."))) << told.toStdString();
+    const qsizetype count = told.indexOf(QString::fromUtf8("Zeile 32: die Anzahl bei „M16A2“"));
+    const qsizetype score = told.indexOf(QString::fromUtf8("Zeile 33: „maxScore“"));
+    const qsizetype first = told.indexOf(QStringLiteral("unbekannt1 "));
+    const qsizetype last = told.indexOf(QStringLiteral("unbekannt30 "));
+    EXPECT_TRUE(count >= 0 && score >= 0 && first >= 0 && last >= 0) << told.toStdString();
+    EXPECT_LT(count, first);
+    EXPECT_LT(score, first);
+}
+
+// While a file is open, the mission type buttons leave its player counts
+// alone; a singleplayer file made multiplayer gets no class Header unless
+// the user sets the counts; a multiplayer file made singleplayer loses its
+// respawn and header, so it opens again as singleplayer.
+TEST_F(DescriptionFileTest, TheTypeButtonsChangeOnlyWhatTheUserDid) {
+    const QByteArray multi = "respawn = 3;\r\nclass Header\r\n{\r\n\tgameType = Coop;\r\n"
+                             "\tminPlayers = 4;\r\n\tmaxPlayers = 40;\r\n};\r\nmaxScore = 9;\r\n";
+    writeFile(here("description.ext"), multi);
+    chosenFile = here("description.ext");
+    control<QAction>(window, "openDescription")->trigger();
+    click(control<QPushButton>(window, "Command3"));
+    EXPECT_EQ(combo(window, 8)->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(combo(window, 9)->currentText(), QStringLiteral("40"));
+    testing::typeInto(combo(window, 7), QStringLiteral("12"));
+    click(control<QPushButton>(window, "Command4"));
+    QByteArray expected = multi;
+    expected.replace("maxScore = 9;", "maxScore = 12;");
+    EXPECT_EQ(readBytes(here("description.ext")), expected);
+
+    // Made singleplayer: respawn and header go, and it opens so again.
+    click(control<QPushButton>(window, "Command2"));
+    click(control<QPushButton>(window, "Command5"));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(readBytes(here("description.ext")), QByteArray("maxScore = 12;\r\n"));
+    control<QAction>(window, "openDescription")->trigger();
+    EXPECT_EQ(window.settings().kind, MissionKind::Singleplayer);
+
+    // Made multiplayer again: the presets show, but go in only when set.
+    click(control<QPushButton>(window, "Command3"));
+    EXPECT_EQ(combo(window, 9)->currentText(), QStringLiteral("9"));
+    testing::typeInto(combo(window, 7), QStringLiteral("13"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_EQ(readBytes(here("description.ext")), QByteArray("maxScore = 13;\r\n"));
+    testing::typeInto(combo(window, 9), QStringLiteral("20"));
+    click(control<QPushButton>(window, "Command3")); // pressed again: the typed count stays
+    EXPECT_EQ(combo(window, 9)->currentText(), QStringLiteral("20"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_EQ(readBytes(here("description.ext")),
+              QByteArray("maxScore = 13;\r\nclass Header\r\n{\r\n\tmaxPlayers = 20;\r\n};\r\n"));
+}
+
+// A file whose lines end in a lone CR opens with its values.
+TEST_F(DescriptionFileTest, ACrOnlyFileOpensWithItsValues) {
+    writeFile(here("description.ext"),
+              "// Mission\rrespawn = 3;\rclass Header { maxPlayers = 12; };\rmaxScore = 9;\r");
+    chosenFile = here("description.ext");
+    control<QAction>(window, "openDescription")->trigger();
+    EXPECT_EQ(window.settings().kind, MissionKind::Multiplayer);
+    EXPECT_EQ(combo(window, 9)->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(combo(window, 7)->currentText(), QStringLiteral("9"));
+    testing::typeInto(combo(window, 7), QStringLiteral("10"));
+    click(control<QPushButton>(window, "Command4"));
+    EXPECT_EQ(readBytes(here("description.ext")),
+              QByteArray("// Mission\rrespawn = 3;\rclass Header { maxPlayers = 12; };\rmaxScore = 10;\r"));
 }
 
 } // namespace

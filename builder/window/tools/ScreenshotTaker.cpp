@@ -11,7 +11,9 @@
 
 #include "builder/window/TabControl.h"
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -174,6 +176,47 @@ int main(int argc, char** argv) {
     foreign.close();
     vellmark::missionFolder::enter(other.path());
     shootBox(QStringLiteral("ersetzen-frage-verlust.png"));
+    window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+
+    // Many notes at opening: every one, the keys a write leaves alone first;
+    // the box shows the beginning, and all of it in its details, which are
+    // shown opened too.
+    QTemporaryDir many;
+    const QString crowded = many.filePath(QStringLiteral("description.ext"));
+    QByteArray notes = "#define N 5\r\nrespawn = 3;\r\n";
+    for (int i = 1; i <= 30; ++i) {
+        notes += "kel_option" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\r\n";
+    }
+    notes += "class Weapons { class M16A2 { count = N; }; };\r\nmaxScore = 5{e;\r\n";
+    QFile crowdedFile(crowded);
+    crowdedFile.open(QIODevice::WriteOnly);
+    crowdedFile.write(notes);
+    crowdedFile.close();
+    QTimer::singleShot(600, [&] {
+        ok &= saveScreen(window, folder + QStringLiteral("/bearbeiten-viele-hinweise.png"));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        for (QAbstractButton* button : box ? box->buttons() : QList<QAbstractButton*>()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole) {
+                button->click();
+            }
+        }
+        QTimer::singleShot(400, [&] {
+            ok &= saveScreen(window,
+                             folder + QStringLiteral("/bearbeiten-viele-hinweise-details.png"));
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                open->close();
+            }
+        });
+    });
+    window.openDescription(crowded);
+
+    // Another program changes the opened file: the write is refused.
+    QFile changed(crowded);
+    changed.open(QIODevice::Append);
+    changed.write("respawnDelay = 30;\r\n");
+    changed.close();
+    delay->setEditText(QStringLiteral("17"));
+    shootBox(QStringLiteral("bearbeiten-fremde-aenderung.png"));
     window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
     return ok ? 0 : 1;
 }
