@@ -476,6 +476,54 @@ Status writeGamePath(const std::filesystem::path& folder, std::string_view path)
     }
 }
 
+Result<std::vector<std::string>> loadSavedServers(const std::filesystem::path& folder) {
+    Result<std::vector<std::string>> result;
+    try {
+        Result<std::string> bytes = readBytes(folder / savedServersFileName);
+        if (!bytes.ok()) {
+            result.error = std::move(bytes.error);
+            return result;
+        }
+        std::string_view text = bytes.value;
+        const bool bom = text.starts_with("\xEF\xBB\xBF");
+        if (bom)
+            text.remove_prefix(3);
+        const bool utf8 = bom || platform::isValidUtf8(text);
+        for (std::string_view line : platform::splitLines(text)) {
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start == std::string_view::npos)
+                continue;
+            line = line.substr(start, line.find_last_not_of(" \t") - start + 1);
+            if (line.starts_with("//"))
+                continue;
+            result.value.push_back(utf8 ? std::string(line) : platform::fromWindows1252(line));
+        }
+    } catch (const std::bad_alloc&) {
+        result.value.clear();
+        result.error = "Die Liste der Server konnte nicht gelesen werden: " + outOfMemory;
+    }
+    return result;
+}
+
+Status saveSavedServers(const std::filesystem::path& folder,
+                        const std::vector<std::string>& servers) {
+    try {
+        std::string bytes;
+        appendLine(bytes, savedServersHeader);
+        for (const std::string& server : servers)
+            if (!appendLine(bytes, server))
+                return {"Der Server " + germanQuoted(server) +
+                        " kann nicht gespeichert werden: Er enthält einen Zeilenumbruch oder ein "
+                        "Zeichen, das die Datei (Windows-1252) nicht aufnehmen kann."};
+        if (Status folderMade = ensureFolder(folder); !folderMade.ok())
+            return folderMade;
+        const platform::FileReplacement file{folder / savedServersFileName, bytes};
+        return replaceAll(std::span(&file, 1));
+    } catch (const std::bad_alloc&) {
+        return {"Die Liste der Server konnte nicht gespeichert werden: " + outOfMemory};
+    }
+}
+
 AddResult addListEntry(std::vector<LauncherEntry>& list, std::string_view text,
                        std::size_t capacity) {
     if (text.empty())

@@ -158,6 +158,23 @@ Result<std::string> readGamePath(const std::filesystem::path& folder);
 // refuses a text the file cannot hold.
 Status writeGamePath(const std::filesystem::path& folder, std::string_view path);
 
+// The player's saved servers, one a line in the settings folder (never a
+// password): "host:port", and after a blank the query port where the player
+// named one. The first line is the header; lines starting with "//" and
+// empty lines are passed over on reading.
+inline constexpr std::string_view savedServersFileName = "settingsserver.log";
+inline constexpr std::string_view savedServersHeader = "//Server";
+
+// The saved servers, in the file's order, blanks at either end dropped; a
+// missing file gives none. A UTF-8 file (with or without byte-order mark) is
+// read as UTF-8, any other as Windows-1252.
+Result<std::vector<std::string>> loadSavedServers(const std::filesystem::path& folder);
+
+// Replaces the file with the header and `servers`, whole or not at all;
+// refuses a line the file cannot hold.
+Status saveSavedServers(const std::filesystem::path& folder,
+                        const std::vector<std::string>& servers);
+
 // What addListEntry did with a text.
 enum class AddResult {
     Added,        // appended at the end, unmarked
