@@ -227,9 +227,9 @@ std::string serverModsPreview(const ServerModPlan& plan) {
     }
     if (text.empty())
         text = "Die Haken stimmen schon mit den Mods des Servers überein.";
-    text = "Der Server nutzt " + std::to_string(plan.matched + plan.missing.size()) +
-           " Mods und Creator-DLCs; " + std::to_string(plan.matched) +
-           " davon sind vorhanden.\r\n\r\n" + text;
+    text = "Mods und Creator-DLCs des Servers: " +
+           std::to_string(plan.matched + plan.missing.size()) + ", davon vorhanden: " +
+           std::to_string(plan.matched) + ".\r\n\r\n" + text;
     return text;
 }
 

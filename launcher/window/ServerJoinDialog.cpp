@@ -298,7 +298,7 @@ void ServerJoinDialog::showAnswer(const launcher::ServerAnswer& answer) {
             line += QStringLiteral(" – fehlt");
         mods_->addItem(line);
     }
-    QString summary = QStringLiteral("Antwort von %1: %2 Mods, %3 davon fehlen.")
+    QString summary = QStringLiteral("Antwort von %1: %2 Mods und DLCs, davon fehlen hier %3.")
                           .arg(fromUtf8(answer.asked))
                           .arg(answer.rules.mods.size())
                           .arg(plan.missing.size());
@@ -471,7 +471,7 @@ bool ServerJoinDialog::showChangePreview(QWidget* owner, const QString& preview)
     QObject::connect(yes, &QPushButton::clicked, &box, &QDialog::accept);
     QObject::connect(no, &QPushButton::clicked, &box, &QDialog::reject);
     layout->addWidget(buttons);
-    box.resize(platform::px(560), platform::px(420));
+    box.resize(platform::px(640), platform::px(440));
     text->setFocus();
     return box.exec() == QDialog::Accepted;
 }
