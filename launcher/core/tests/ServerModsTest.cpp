@@ -27,7 +27,8 @@ std::string utf8(const std::filesystem::path& path) {
 struct Machine {
     TempFolder root;
     std::filesystem::path game = root.path() / "Arma 3";
-    std::filesystem::path workshop = root.path() / "steamapps/workshop/content/107410";
+    std::filesystem::path workshop =
+        root.path() / "steamapps" / "workshop" / "content" / "107410"; // the system's separators
 
     Machine() {
         // CBA from the Workshop, by its item folder.
