@@ -160,8 +160,10 @@ Status writeGamePath(const std::filesystem::path& folder, std::string_view path)
 
 // The player's saved servers, one a line in the settings folder (never a
 // password): "host:port", and after a blank the query port where the player
-// named one. The first line is the header; lines starting with "//" and
-// empty lines are passed over on reading.
+// named one. A new file starts with the header; lines starting with "//" and
+// empty lines are passed over on reading. The file is edited in place: adding
+// appends one line, removing cuts out one line, and every other byte (comments,
+// blank lines, the file's line ends and encoding) stays as it was.
 inline constexpr std::string_view savedServersFileName = "settingsserver.log";
 inline constexpr std::string_view savedServersHeader = "//Server";
 
@@ -170,10 +172,15 @@ inline constexpr std::string_view savedServersHeader = "//Server";
 // read as UTF-8, any other as Windows-1252.
 Result<std::vector<std::string>> loadSavedServers(const std::filesystem::path& folder);
 
-// Replaces the file with the header and `servers`, whole or not at all;
-// refuses a line the file cannot hold.
-Status saveSavedServers(const std::filesystem::path& folder,
-                        const std::vector<std::string>& servers);
+// Appends `server` as a line of its own, in the file's line ends and
+// encoding (a new file: the header, Windows-1252, CR LF); whole or not at
+// all. Refuses a text the file cannot hold.
+Status addSavedServer(const std::filesystem::path& folder, std::string_view server);
+
+// Removes the server at `index` (counted as loadSavedServers counts), which
+// must still be `server`: a file changed meanwhile is left alone.
+Status removeSavedServer(const std::filesystem::path& folder, std::size_t index,
+                         std::string_view server);
 
 // What addListEntry did with a text.
 enum class AddResult {

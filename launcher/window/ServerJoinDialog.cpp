@@ -410,36 +410,29 @@ void ServerJoinDialog::rememberServer() {
         savedList_->setCurrentRow(static_cast<int>(found - saved_.begin()));
         return;
     }
-    std::vector<std::string> servers = saved_;
-    servers.push_back(line);
-    const launcher::Status written = launcher::saveSavedServers(settingsFolder_, servers);
+    const launcher::Status written = launcher::addSavedServer(settingsFolder_, line);
     if (!written.ok()) {
         platform::messageBox(this, fromUtf8(written.error), QStringLiteral("Fehler"),
                              platform::kMessageError);
         return;
     }
-    saved_ = servers;
-    savedList_->addItem(shown(line));
     const QSignalBlocker quiet(savedList_);
+    loadSavedServers();
     savedList_->setCurrentRow(savedList_->count() - 1);
-    forget_->setEnabled(true);
+    forget_->setEnabled(savedList_->currentRow() >= 0);
 }
 
 void ServerJoinDialog::forgetServer() {
     const int row = savedList_->currentRow();
     if (row < 0 || static_cast<std::size_t>(row) >= saved_.size())
         return;
-    std::vector<std::string> servers = saved_;
-    servers.erase(servers.begin() + row);
-    const launcher::Status written = launcher::saveSavedServers(settingsFolder_, servers);
-    if (!written.ok()) {
+    const launcher::Status written = launcher::removeSavedServer(
+        settingsFolder_, static_cast<std::size_t>(row), saved_[static_cast<std::size_t>(row)]);
+    if (!written.ok())
         platform::messageBox(this, fromUtf8(written.error), QStringLiteral("Fehler"),
                              platform::kMessageError);
-        return;
-    }
-    saved_ = servers;
     const QSignalBlocker quiet(savedList_);
-    delete savedList_->takeItem(row);
+    loadSavedServers();
     savedList_->setCurrentRow(std::min(row, savedList_->count() - 1));
     forget_->setEnabled(savedList_->currentRow() >= 0);
 }

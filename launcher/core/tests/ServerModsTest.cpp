@@ -204,41 +204,73 @@ TEST(ServerJoin, ArgumentsComeBackExactlyAsSeparateArguments) {
     EXPECT_EQ(commandLineArgument(""), "\"\"");
 }
 
-TEST(SavedServers, LinesWrittenByAnyoneAreReadAndOursComeBack) {
+TEST(SavedServers, ANewFileHoldsTheHeaderAndOneServerALine) {
     TempFolder folder;
     EXPECT_TRUE(loadSavedServers(folder.path()).value.empty());
     const std::vector<std::string> servers = {"arma.example.org:2302", "[2001:db8::7]:2402 2410",
-                                              "192.0.2.7"};
-    ASSERT_TRUE(saveSavedServers(folder.path(), servers).ok());
+                                              "bücher.example"};
+    for (const std::string& server : servers)
+        ASSERT_TRUE(addSavedServer(folder.path(), server).ok());
     EXPECT_EQ(testing::readBytes(folder.path() / savedServersFileName),
-              "//Server\r\narma.example.org:2302\r\n[2001:db8::7]:2402 2410\r\n192.0.2.7\r\n");
+              "//Server\r\narma.example.org:2302\r\n[2001:db8::7]:2402 2410\r\nb\xFC"
+              "cher.example\r\n");
     EXPECT_EQ(loadSavedServers(folder.path()).value, servers);
+    ASSERT_TRUE(removeSavedServer(folder.path(), 1, "[2001:db8::7]:2402 2410").ok());
+    EXPECT_EQ(testing::readBytes(folder.path() / savedServersFileName),
+              "//Server\r\narma.example.org:2302\r\nb\xFC" "cher.example\r\n");
+}
 
+TEST(SavedServers, FilesWrittenByAnyoneAreReadAndEditedInPlace) {
     struct Case {
         const char* name;
         std::string bytes;
         std::vector<std::string> servers;
+        std::string added;   // the file after adding "neu.example:2302"
+        std::string removed; // the file after removing the first server
     };
     const Case cases[] = {
-        {"Empty", "", {}},
-        {"NoHeaderLfCommentsBlanks",
+        {"Missing", "", {}, "//Server\r\nneu.example:2302\r\n", ""},
+        {"NoHeaderLfCommentsBlanksNoLastLineEnd",
          "a.example:2302\n\n  // unser Server\n  b.example  \nc.example",
-         {"a.example:2302", "b.example", "c.example"}},
-        {"BomAndUtf8", "\xEF\xBB\xBF//Server\r\nbücher.example\r\n", {"bücher.example"}},
-        {"Windows1252", "//Server\r\nb\xFC" "cher.example\r\n", {"bücher.example"}},
-        {"CrOnly", "//Server\ra.example\rb.example\r", {"a.example", "b.example"}},
+         {"a.example:2302", "b.example", "c.example"},
+         "a.example:2302\n\n  // unser Server\n  b.example  \nc.example\nneu.example:2302\n",
+         "\n  // unser Server\n  b.example  \nc.example"},
+        {"BomAndUtf8", "\xEF\xBB\xBF//Server\r\nbücher.example\r\n", {"bücher.example"},
+         "\xEF\xBB\xBF//Server\r\nbücher.example\r\nneu.example:2302\r\n",
+         "\xEF\xBB\xBF//Server\r\n"},
+        {"Windows1252", "//Server\r\nb\xFC" "cher.example\r\n", {"bücher.example"},
+         "//Server\r\nb\xFC" "cher.example\r\nneu.example:2302\r\n", "//Server\r\n"},
+        {"CrOnly", "//Server\ra.example\rb.example\r", {"a.example", "b.example"},
+         "//Server\ra.example\rb.example\rneu.example:2302\r", "//Server\rb.example\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(folder.path() / savedServersFileName, c.bytes);
+        TempFolder folder;
+        const std::filesystem::path file = folder.path() / savedServersFileName;
+        if (!c.bytes.empty())
+            writeBytes(file, c.bytes);
         const Result<std::vector<std::string>> read = loadSavedServers(folder.path());
         ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_EQ(read.value, c.servers);
+        if (!c.servers.empty()) {
+            // A file changed meanwhile is left alone.
+            EXPECT_FALSE(removeSavedServer(folder.path(), 0, "anders.example").ok());
+            EXPECT_FALSE(removeSavedServer(folder.path(), c.servers.size(), c.servers[0]).ok());
+            EXPECT_EQ(testing::readBytes(file), c.bytes);
+            ASSERT_TRUE(removeSavedServer(folder.path(), 0, c.servers[0]).ok());
+            EXPECT_EQ(testing::readBytes(file), c.removed);
+            writeBytes(file, c.bytes);
+        }
+        ASSERT_TRUE(addSavedServer(folder.path(), "neu.example:2302").ok());
+        EXPECT_EQ(testing::readBytes(file), c.added);
+        // Lines the file cannot hold change nothing.
+        EXPECT_FALSE(addSavedServer(folder.path(), "a\nb").ok());
+        EXPECT_FALSE(addSavedServer(folder.path(), "").ok());
+        if (c.name != std::string("BomAndUtf8")) {
+            EXPECT_FALSE(addSavedServer(folder.path(), "日本.example").ok());
+        }
+        EXPECT_EQ(testing::readBytes(file), c.added);
     }
-    const std::string before = testing::readBytes(folder.path() / savedServersFileName);
-    EXPECT_FALSE(saveSavedServers(folder.path(), {"a\nb"}).ok());
-    EXPECT_FALSE(saveSavedServers(folder.path(), {"日本.example"}).ok());
-    EXPECT_EQ(testing::readBytes(folder.path() / savedServersFileName), before);
 }
 
 } // namespace
