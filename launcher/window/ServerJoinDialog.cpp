@@ -135,7 +135,7 @@ ServerJoinDialog::ServerJoinDialog(std::filesystem::path settingsFolder, ServerJ
     layout->addWidget(modsLabel);
     layout->addWidget(mods_, 1);
 
-    keepOwn_ = new QCheckBox(QStringLiteral("&Eigene Mods behalten"), this);
+    keepOwn_ = new QCheckBox(QStringLiteral("Eigene Mods be&halten"), this);
     keepOwn_->setObjectName("keepOwn");
     keepOwn_->setToolTip(QStringLiteral(
         "Angehakte Mods, die der Server nicht nennt (etwa reine Client-Mods), bleiben angehakt."));
