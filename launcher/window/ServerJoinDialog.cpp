@@ -145,7 +145,7 @@ ServerJoinDialog::ServerJoinDialog(std::filesystem::path settingsFolder, ServerJ
     tick_ = makeButton(QStringLiteral("Mods des Servers a&nhaken"), "tickServerMods", this);
     previousButton_ = makeButton(QStringLiteral("&Vorherige Auswahl"), "previousSelection", this);
     join_ = makeButton(QStringLiteral("&Beitreten"), "join", this);
-    close_ = makeButton(QStringLiteral("Schließen"), "close", this);
+    close_ = makeButton(QStringLiteral("&Schließen"), "close", this);
     buttons->addWidget(tick_);
     buttons->addWidget(previousButton_);
     buttons->addStretch();

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace sarnhold {
 namespace {
@@ -277,6 +281,47 @@ TEST_F(ServerJoinTest, ThePreviewAsksWithJaAndNeinAndNeinIsTheDefault) {
                   c.yes);
         EXPECT_EQ(copied, "Fehlen:\n  x: https://example.org/1");
     }
+}
+
+TEST_F(ServerJoinTest, EveryControlIsReachedByItsOwnAccessKeyOrName) {
+    ServerJoinDialog& dialog = openDialog();
+    std::map<QChar, QString> keys;
+    const auto take = [&](const QString& caption) {
+        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+            if (caption[i] != '&')
+                continue;
+            if (caption[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            const QChar key = caption[i + 1].toLower();
+            EXPECT_TRUE(keys.emplace(key, caption).second)
+                << caption.toStdString() << " and " << keys[key].toStdString();
+        }
+    };
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        take(button->text());
+    for (const QGroupBox* box : dialog.findChildren<QGroupBox*>())
+        take(box->title());
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy())
+            take(label->text());
+    EXPECT_GE(keys.size(), 13u);
+    // Text boxes and lists are named by a label or for screen readers.
+    for (QWidget* input : std::vector<QWidget*>{child<QLineEdit>("address"),
+                                                child<QLineEdit>("queryPort"),
+                                                child<QLineEdit>("password")}) {
+        const auto labels = dialog.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const QLabel* l) { return l->buddy() == input; }))
+            << input->objectName().toStdString();
+    }
+    EXPECT_FALSE(child<QListWidget>("savedList")->accessibleName().isEmpty());
+    EXPECT_FALSE(child<QListWidget>("serverMods")->accessibleName().isEmpty());
+    EXPECT_FALSE(child<QLabel>("info")->accessibleName().isEmpty());
+    // Every control fits a screen of 1024 x 768.
+    EXPECT_LE(dialog.frameGeometry().width(), 1024);
+    EXPECT_LE(dialog.frameGeometry().height(), 768);
 }
 
 } // namespace
