@@ -476,6 +476,140 @@ Status writeGamePath(const std::filesystem::path& folder, std::string_view path)
     }
 }
 
+namespace {
+
+// A server's line in the saved servers file: where its bytes are, its line
+// end included, and its text.
+struct ServerLine {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string text;
+};
+
+struct ServerFile {
+    std::string bytes;
+    bool utf8 = false;
+    std::string lineEnd = "\r\n"; // the file's first, for lines added
+    std::vector<ServerLine> servers;
+};
+
+Result<ServerFile> readServerFile(const std::filesystem::path& folder) {
+    Result<ServerFile> result;
+    Result<std::string> bytes = readBytes(folder / savedServersFileName);
+    if (!bytes.ok()) {
+        result.error = std::move(bytes.error);
+        return result;
+    }
+    ServerFile& file = result.value;
+    file.bytes = std::move(bytes.value);
+    const std::string_view all = file.bytes;
+    const bool bom = all.starts_with("\xEF\xBB\xBF");
+    file.utf8 = bom || (platform::isValidUtf8(all) &&
+                        std::any_of(all.begin(), all.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    bool lineEndSeen = false;
+    for (std::size_t at = bom ? 3 : 0; at < all.size();) {
+        std::size_t stop = all.find_first_of("\r\n", at);
+        std::size_t next = stop;
+        if (stop == std::string_view::npos) {
+            stop = next = all.size();
+        } else {
+            next = stop + (all.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+            if (!lineEndSeen)
+                file.lineEnd = std::string(all.substr(stop, next - stop));
+            lineEndSeen = true;
+        }
+        std::string_view line = all.substr(at, stop - at);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+            if (!line.starts_with("//"))
+                file.servers.push_back(
+                    {at, next, file.utf8 ? std::string(line) : platform::fromWindows1252(line)});
+        }
+        at = next;
+    }
+    return result;
+}
+
+Status replaceServerFile(const std::filesystem::path& folder, const std::string& bytes) {
+    if (Status folderMade = ensureFolder(folder); !folderMade.ok())
+        return folderMade;
+    const platform::FileReplacement file{folder / savedServersFileName, bytes};
+    return replaceAll(std::span(&file, 1));
+}
+
+} // namespace
+
+Result<std::vector<std::string>> loadSavedServers(const std::filesystem::path& folder) {
+    Result<std::vector<std::string>> result;
+    try {
+        Result<ServerFile> file = readServerFile(folder);
+        if (!file.ok()) {
+            result.error = std::move(file.error);
+            return result;
+        }
+        for (ServerLine& line : file.value.servers)
+            result.value.push_back(std::move(line.text));
+    } catch (const std::bad_alloc&) {
+        result.value.clear();
+        result.error = "Die Liste der Server konnte nicht gelesen werden: " + outOfMemory;
+    }
+    return result;
+}
+
+Status addSavedServer(const std::filesystem::path& folder, std::string_view server) {
+    try {
+        const auto refuse = [&] {
+            return Status{"Der Server " + germanQuoted(server) +
+                          " kann nicht gespeichert werden: Er enthält einen Zeilenumbruch oder ein "
+                          "Zeichen, das die Datei nicht aufnehmen kann."};
+        };
+        if (server.empty() || server.find_first_of("\r\n") != std::string_view::npos ||
+            !platform::isValidUtf8(server))
+            return refuse();
+        Result<ServerFile> read = readServerFile(folder);
+        if (!read.ok())
+            return {read.error};
+        ServerFile& file = read.value;
+        std::string line;
+        if (file.utf8) {
+            line = std::string(server);
+        } else if (!appendLine(line, server)) {
+            return refuse();
+        } else {
+            line.resize(line.size() - 2); // the file's own line end follows
+        }
+        if (file.bytes.empty()) {
+            file.bytes = std::string(savedServersHeader) + file.lineEnd;
+        } else if (file.bytes.back() != '\n' && file.bytes.back() != '\r') {
+            file.bytes += file.lineEnd;
+        }
+        file.bytes += line + file.lineEnd;
+        return replaceServerFile(folder, file.bytes);
+    } catch (const std::bad_alloc&) {
+        return {"Die Liste der Server konnte nicht gespeichert werden: " + outOfMemory};
+    }
+}
+
+Status removeSavedServer(const std::filesystem::path& folder, std::size_t index,
+                         std::string_view server) {
+    try {
+        Result<ServerFile> read = readServerFile(folder);
+        if (!read.ok())
+            return {read.error};
+        ServerFile& file = read.value;
+        if (index >= file.servers.size() || file.servers[index].text != server)
+            return {"Die Liste der Server wurde inzwischen von einem anderen Programm geändert; "
+                    "es wurde nichts entfernt. Bitte das Fenster neu öffnen."};
+        const ServerLine& line = file.servers[index];
+        file.bytes.erase(line.start, line.end - line.start);
+        return replaceServerFile(folder, file.bytes);
+    } catch (const std::bad_alloc&) {
+        return {"Die Liste der Server konnte nicht gespeichert werden: " + outOfMemory};
+    }
+}
+
 AddResult addListEntry(std::vector<LauncherEntry>& list, std::string_view text,
                        std::size_t capacity) {
     if (text.empty())

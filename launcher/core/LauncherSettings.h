@@ -158,6 +158,30 @@ Result<std::string> readGamePath(const std::filesystem::path& folder);
 // refuses a text the file cannot hold.
 Status writeGamePath(const std::filesystem::path& folder, std::string_view path);
 
+// The player's saved servers, one a line in the settings folder (never a
+// password): "host:port", and after a blank the query port where the player
+// named one. A new file starts with the header; lines starting with "//" and
+// empty lines are passed over on reading. The file is edited in place: adding
+// appends one line, removing cuts out one line, and every other byte (comments,
+// blank lines, the file's line ends and encoding) stays as it was.
+inline constexpr std::string_view savedServersFileName = "settingsserver.log";
+inline constexpr std::string_view savedServersHeader = "//Server";
+
+// The saved servers, in the file's order, blanks at either end dropped; a
+// missing file gives none. A UTF-8 file (with or without byte-order mark) is
+// read as UTF-8, any other as Windows-1252.
+Result<std::vector<std::string>> loadSavedServers(const std::filesystem::path& folder);
+
+// Appends `server` as a line of its own, in the file's line ends and
+// encoding (a new file: the header, Windows-1252, CR LF); whole or not at
+// all. Refuses a text the file cannot hold.
+Status addSavedServer(const std::filesystem::path& folder, std::string_view server);
+
+// Removes the server at `index` (counted as loadSavedServers counts), which
+// must still be `server`: a file changed meanwhile is left alone.
+Status removeSavedServer(const std::filesystem::path& folder, std::size_t index,
+                         std::string_view server);
+
 // What addListEntry did with a text.
 enum class AddResult {
     Added,        // appended at the end, unmarked

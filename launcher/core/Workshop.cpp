@@ -74,6 +74,9 @@ class ConfigReader {
                 skipSpaceAndComments();
                 if (pos_ < text_.size() && text_[pos_] == '"')
                     return readQuoted();
+                if (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
+                    return std::string(readWord()); // a number: its digits
+
             } else {
                 ++pos_;
             }
@@ -209,6 +212,25 @@ std::optional<std::string> parseModName(std::string_view text) {
     if (name.empty())
         return std::nullopt;
     return name;
+}
+
+std::optional<std::string> parsePublishedId(std::string_view text) {
+    std::optional<std::string> value = ConfigReader(text).topLevelString("publishedid");
+    if (!value)
+        return std::nullopt;
+    const std::size_t start = value->find_first_not_of('0');
+    if (!isDigits(*value) || start == std::string::npos || value->size() - start > 20)
+        return std::nullopt;
+    return value->substr(start);
+}
+
+std::optional<std::string> readPublishedId(const std::string& modFolder) {
+    const std::string_view base = withoutTrailingSeparators(modFolder);
+    const platform::FileContent meta = platform::readWholeFile(
+        platform::pathFromUtf8(std::string(base) + "/meta.cpp"), maxModInfoBytes);
+    if (meta.state != platform::FileState::Read)
+        return std::nullopt;
+    return parsePublishedId(meta.bytes);
 }
 
 std::optional<std::string> readModName(const std::string& itemFolder) {

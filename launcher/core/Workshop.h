@@ -42,6 +42,14 @@ std::optional<std::string> workshopItemNumber(std::string_view path);
 // UTF-8 is read as Windows-1252. Nothing when there is no such value or it is empty.
 std::optional<std::string> parseModName(std::string_view text);
 
+// The Workshop item number of a "meta.cpp": its top-level `publishedid`, a
+// number (leading zeros dropped); nothing when there is none or it is 0.
+std::optional<std::string> parsePublishedId(std::string_view text);
+
+// parsePublishedId of the "meta.cpp" in `modFolder`, read only up to
+// maxModInfoBytes; nothing when there is no such file.
+std::optional<std::string> readPublishedId(const std::string& modFolder);
+
 // The name of the Workshop item in `itemFolder`, from its "meta.cpp", else
 // from its "mod.cpp"; each read only up to maxModInfoBytes. Nothing when
 // neither file gives a name.

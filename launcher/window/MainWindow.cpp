@@ -6,6 +6,7 @@
 #include "FileChooser.h"
 #include "FolderBrowser.h"
 #include "GamePathDialog.h"
+#include "ServerJoinDialog.h"
 #include "Internet.h"
 #include "WebPages.h"
 #include "platform/window/Desktop.h"
@@ -224,6 +225,10 @@ void MainWindow::buildMenus() {
          "modortner",
          {{"Preset importieren...", "presetImport", QKeySequence(), [this] { importPreset(); }},
           {"Preset exportieren...", "presetExport", QKeySequence(), [this] { exportPreset(); }}}},
+        {"&Server",
+         "server",
+         {{"Server beitreten...", "serverJoin", QKeySequence(Qt::CTRL | Qt::Key_J),
+           [this] { showServerJoinDialog(); }}}},
         {"&weitere Produkte",
          "produkte",
          {{"&Kelvoran", "maunual", QKeySequence(Qt::CTRL | Qt::Key_M), page(&webpages::forumBoard)},
@@ -550,7 +555,73 @@ void MainWindow::showGamePathDialog() {
 void MainWindow::closeAllWindows() {
     if (gamePathDialog_)
         gamePathDialog_->close();
+    if (serverJoinDialog_)
+        serverJoinDialog_->close();
     close();
+}
+
+void MainWindow::showServerJoinDialog() {
+    if (!serverJoinDialog_) {
+        ServerJoinHooks hooks;
+        hooks.modList = [this] { return settings_.modFolders; };
+        hooks.setModList = [this](const std::vector<launcher::LauncherEntry>& list) {
+            list2_->setCurrentRow(-1);
+            model2_->replace(list);
+        };
+        hooks.join = [this](const launcher::JoinTarget& target) { joinServer(target); };
+        hooks.workshopFolders = [] {
+            return launcher::workshopFolders(launcher::findSteamLibraries(toUtf8(QDir::homePath())));
+        };
+        // Mods named by folder lie in the game's folder: the stored game
+        // path's folder, else ArmA 3 in Steam.
+        hooks.gameFolder = [this] {
+            if (const auto path = launcher::readGamePath(settingsFolder_);
+                path.ok() && !path.value.empty()) {
+                const QFileInfo game(fromUtf8(path.value));
+                if (game.isFile())
+                    return toUtf8(game.absolutePath());
+            }
+            for (const launcher::SteamLibrary& library :
+                 launcher::findSteamLibraries(toUtf8(QDir::homePath())))
+                if (!library.armaFolder.empty())
+                    return library.armaFolder;
+            return std::string();
+        };
+        serverJoinDialog_ = std::make_unique<ServerJoinDialog>(settingsFolder_, std::move(hooks));
+    }
+    serverJoinDialog_->show();
+    serverJoinDialog_->raise();
+    serverJoinDialog_->activateWindow();
+}
+
+void MainWindow::joinServer(const launcher::JoinTarget& target) {
+    const bool unchanged =
+        settings_.parameters == stored_.parameters && settings_.modFolders == stored_.modFolders;
+    if (!unchanged) {
+        // The lists are stored as "ArmA starten" stores them; the join
+        // arguments are for this start only and never reach the files.
+        const launcher::Status saved = launcher::saveSettings(settingsFolder_, settings_);
+        if (!saved.ok()) {
+            const QString question =
+                QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\r\n") +
+                fromUtf8(saved.error) +
+                QStringLiteral("\r\n\r\nDem Server trotzdem mit den angezeigten Haken "
+                               "beitreten? Die Änderungen an den Listen sind dann nicht "
+                               "gespeichert.");
+            if (!platform::askYesNo(this, question, kErrorTitle))
+                return;
+        } else {
+            stored_ = settings_;
+            makeLastCurrent();
+        }
+    }
+    const launcher::StartOutcome outcome = launcher::launchGame(
+        settingsFolder_, launcher::withJoinArguments(settings_, target), programStart_);
+    if (outcome.ok()) {
+        closeAllWindows();
+        return;
+    }
+    showError(launcher::withoutPassword(outcome.error, target));
 }
 
 QString MainWindow::startCommandPreview() const {

@@ -8,6 +8,7 @@
 
 #include "launcher/core/GameStart.h"
 #include "launcher/core/LauncherSettings.h"
+#include "launcher/core/ServerMods.h"
 
 #include <QMainWindow>
 
@@ -25,6 +26,7 @@ namespace sarnhold {
 class CheckBoxList;
 class EntryListModel;
 class GamePathDialog;
+class ServerJoinDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -46,6 +48,14 @@ class MainWindow : public QMainWindow {
     // What "ArmA starten" would run at this moment: the game path read afresh
     // and the ticked entries; a message instead when there is no path.
     QString startCommandPreview() const;
+
+    // The dialog of "Server beitreten...", once the menu entry has created it.
+    ServerJoinDialog* serverJoinDialog() const { return serverJoinDialog_.get(); }
+
+    // Starts the game as "ArmA starten" does, connected to `target`: the
+    // lists are saved, the join arguments are added to the ticked entries
+    // for this start only, and the launcher ends once the game started.
+    void joinServer(const launcher::JoinTarget& target);
 
     // Replaces the program start of "ArmA starten" (for tests).
     void setProgramStart(launcher::ProgramStart start) { programStart_ = std::move(start); }
@@ -70,6 +80,7 @@ class MainWindow : public QMainWindow {
     void exportPreset();
     void showHelp();
     void showGamePathDialog();
+    void showServerJoinDialog();
 
     void showError(const std::string& text);
     void makeLastCurrent();
@@ -81,6 +92,7 @@ class MainWindow : public QMainWindow {
     launcher::LauncherSettings stored_;
     launcher::ProgramStart programStart_ = launcher::startProgram;
     std::unique_ptr<GamePathDialog> gamePathDialog_;
+    std::unique_ptr<ServerJoinDialog> serverJoinDialog_;
 
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;

@@ -3,6 +3,8 @@
 // each, for looking at the layout:
 //   sarnhold_screenshots <picture folder> main-empty|main-filled|list-menu|dialogs|workshop
 // "list-menu" shows the mod folder list's context menu on its third line.
+// "server" asks a server on 127.0.0.1 that answers as an ArmA 3 server with
+// fifty mods, and saves the dialog with its answer and the change preview.
 // "workshop" shows the main window, then imports the preset SARNHOLD_PRESET
 // names and saves the message it shows.
 // The settings folder is the launcher's own (XDG_CONFIG_HOME decides it).
@@ -11,8 +13,10 @@
 #include "launcher/window/FolderBrowser.h"
 #include "launcher/window/GamePathDialog.h"
 #include "launcher/window/MainWindow.h"
+#include "launcher/window/ServerJoinDialog.h"
 
 #include "launcher/core/LauncherSettings.h"
+#include "launcher/core/tests/FakeArmaServer.h"
 #include "platform/window/Desktop.h"
 
 #include <QAction>
@@ -20,6 +24,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -147,6 +153,36 @@ int main(int argc, char** argv) {
         });
         mainWindow.findChild<QAction*>("presetImport")->trigger();
         ok = save(&mainWindow, folder, "preset-imported") && ok;
+    } else if (what == "server") {
+        using namespace launcher::testing;
+        ArmaServerScript script;
+        script.info.password = true;
+        script.rules = rulesAnswer(armaChunks(escapeArma(armaDescription(fiftyMods(), 0x0400))));
+        FakeServer server(armaServer(script));
+        mainWindow.findChild<QAction*>("serverJoin")->trigger();
+        sarnhold::ServerJoinDialog* dialog = mainWindow.serverJoinDialog();
+        dialog->findChild<QLineEdit*>("address")->setText(QStringLiteral("127.0.0.1:2302"));
+        dialog->findChild<QLineEdit*>("queryPort")->setText(QString::number(server.port()));
+        dialog->findChild<QLineEdit*>("password")->setText(QStringLiteral("geheim"));
+        dialog->findChild<QPushButton*>("remember")->click();
+        dialog->findChild<QPushButton*>("query")->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (dialog->querying() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ok = save(dialog, folder, "server-answer");
+        QTimer::singleShot(0, dialog, [&] {
+            settle(300);
+            auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!preview) {
+                std::fprintf(stderr, "keine Vorschau offen\n");
+                ok = false;
+                return;
+            }
+            ok = save(preview, folder, "server-preview") && ok;
+            preview->reject();
+        });
+        dialog->findChild<QPushButton*>("tickServerMods")->click();
     } else {
         std::fprintf(stderr, "unbekannt: %s\n", argv[2]);
         return 2;
