@@ -550,9 +550,16 @@ TEST_F(DescriptionFileTest, TheFileKeepsItsOwnNameInAnyLetterCase) {
     ASSERT_TRUE(writeDescriptionFile(exampleSettings(), MissionKind::Singleplayer, dir_).ok());
     EXPECT_TRUE(sameBytes(readBytes(own), golden("singleplayer_example.ext")));
     EXPECT_EQ(entries(), std::vector<std::string>{"Description.ext"});
-    // Where two spellings stand side by side, the exact one is the file.
+    // Where two spellings stand side by side, the exact one is the file. A
+    // file system that ignores letter case (Windows) keeps one file under its
+    // first name instead.
     writeBytes(file(), opened);
-    EXPECT_EQ(descriptionFileName(dir_), "description.ext");
+    if (entries().size() == 2) {
+        EXPECT_EQ(descriptionFileName(dir_), "description.ext");
+    } else {
+        EXPECT_EQ(entries(), std::vector<std::string>{"Description.ext"});
+        EXPECT_EQ(descriptionFileName(dir_), "Description.ext");
+    }
     fs::remove(own);
     fs::remove(file());
     EXPECT_EQ(descriptionFileName(dir_), "description.ext");
