@@ -3,6 +3,7 @@
 // tabs with no mission type, singleplayer and multiplayer chosen, and the
 // messages around editing a hand-written description.ext. Meant to run
 // under Xvfb; writes PNG files into the folder given as its one argument.
+#include "platform/window/Desktop.h"
 #include "builder/window/MainWindow.h"
 #include "builder/window/MissionFolder.h"
 #include "builder/window/MapPicture.h"
@@ -74,6 +75,8 @@ bool saveScreen(QWidget& window, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own buttons (a message box's details) in German, as in the programs.
+    platform::installQtTranslation();
     QApplication::setWindowIcon(vellmark::programIcon());
     // Absolute, since opening a mission below makes its folder the working one.
     const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])

@@ -68,6 +68,8 @@ int steamLibraryPlace() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own buttons (a message box's details) in German, as in the programs.
+    platform::installQtTranslation();
     if (argc != 3) {
         std::fprintf(stderr, "Aufruf: sarnhold_screenshots <Ordner> "
                              "main-empty|main-filled|main-30|dialogs\n");
