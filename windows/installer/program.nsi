@@ -93,13 +93,10 @@ FunctionEnd
 !insertmacro RUNNING_CHECK "" "die Einrichtung"
 !insertmacro RUNNING_CHECK "un." "die Deinstallation"
 
-; Deletes the key $0 below HKCU when it holds neither keys nor values.
+; Deletes the key $0 below HKCU when it holds neither keys nor values (a
+; key that is not there reads as empty; deleting it changes nothing).
 Function un.DeleteKeyIfEmpty
-  ClearErrors
   EnumRegKey $1 HKCU $0 0
-  ${If} ${Errors}
-    Return ; not there
-  ${EndIf}
   EnumRegValue $2 HKCU $0 0
   ${If} $1 == ""
   ${AndIf} $2 == ""
