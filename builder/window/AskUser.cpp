@@ -2,6 +2,7 @@
 #include "builder/window/AskUser.h"
 
 #include "platform/window/Desktop.h"
+#include "platform/window/FileDialogSettingsGuard.h"
 
 #include <QFileDialog>
 
@@ -31,6 +32,8 @@ QString descriptionFile(QWidget* owner, const QString& folder) {
     if (fileHandler()) {
         return fileHandler()(owner, folder);
     }
+    // Qt's shared settings stay as they were.
+    const platform::FileDialogSettingsGuard untouched;
     QFileDialog dialog(owner, QString::fromUtf8("description.ext öffnen"), folder);
     dialog.setObjectName(QStringLiteral("openDialog"));
     dialog.setFont(platform::sansSerif());

@@ -4,18 +4,23 @@
 #include "builder/core/Description.h"
 #include "builder/core/MissionPlaces.h"
 #include "platform/window/Desktop.h"
+#include "platform/window/FileDialogSettingsGuard.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QListView>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
@@ -75,15 +80,28 @@ class PlaceNames : public QStyledItemDelegate {
     QHash<QString, QString> names_;
 };
 
+// What a window's frame adds on each side at most: Windows 10's invisible
+// resize borders (7 pixels), Wine's drawn ones (4), a window manager's.
+constexpr int kFrameAllowance = 8;
+// The side bar takes at most this part of the dialog; longer names of places
+// are cut in the middle, their paths in the tooltips.
+constexpr int kSidebarShare = 3;
+
+// The screen area the dialog opens on.
+QRect screenArea(const QWidget* owner) {
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 // Names the places in the dialog's side bar and makes it wide enough for
-// the longest name.
-void namePlaces(QFileDialog& dialog) {
+// the longest name, as far as the dialog stays within `widest` pixels.
+void namePlaces(QFileDialog& dialog, int widest) {
     auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
     if (!sidebar || !sidebar->model())
         return;
     QHash<QString, QString> names;
     QAbstractItemModel* model = sidebar->model();
-    int widest = 0;
+    int widestName = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
         const QString place = placeOf(index);
@@ -95,19 +113,50 @@ void namePlaces(QFileDialog& dialog) {
         model->setData(index, name, Qt::DisplayRole);
         model->setData(index, place, Qt::ToolTipRole);
         model->setData(index, place, Qt::AccessibleDescriptionRole);
-        widest = std::max(widest, sidebar->fontMetrics().horizontalAdvance(name));
+        widestName = std::max(widestName, sidebar->fontMetrics().horizontalAdvance(name));
     }
     sidebar->setItemDelegate(new PlaceNames(names, sidebar));
+    // A name too long for the side bar keeps its start and its end, which
+    // tell the places apart: "missions (Profil …)" alike at the front.
+    sidebar->setTextElideMode(Qt::ElideMiddle);
     // Room for the icon, the margins and the scroll bar beside the longest name.
-    const int needed = widest + sidebar->iconSize().width() + 48;
+    const int needed =
+        std::min(widestName + sidebar->iconSize().width() + 48, widest / kSidebarShare);
     if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
         QList<int> sizes = splitter->sizes();
         if (sizes.size() == 2 && sizes[0] < needed) {
             const int total = sizes[0] + sizes[1];
-            dialog.resize(dialog.width() + std::max(0, needed + 360 - total), dialog.height());
+            dialog.resize(std::min(widest, dialog.width() + std::max(0, needed + 360 - total)),
+                          dialog.height());
             splitter->setSizes({needed, std::max(360, splitter->width() - needed)});
         }
     }
+}
+
+// Keeps the dialog within the screen area, frame included: no wider than
+// the area less the frame, and a long folder in "Suchen in:" widens nothing.
+void fitWithin(QFileDialog& dialog, const QRect& area) {
+    if (auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+        lookIn->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        lookIn->setMinimumContentsLength(20);
+    }
+    const int widest = area.width() - 2 * kFrameAllowance;
+    if (dialog.width() > widest)
+        dialog.resize(std::max(widest, dialog.minimumSizeHint().width()), dialog.height());
+}
+
+// Once the window system has framed the shown dialog: narrower by what its
+// frame still stands out, and moved within the area.
+void fitFrameWithin(QFileDialog& dialog, const QRect& area) {
+    const QRect frame = dialog.frameGeometry();
+    if (frame.width() > area.width())
+        dialog.resize(std::max(dialog.minimumSizeHint().width(),
+                               dialog.width() - (frame.width() - area.width())),
+                      dialog.height());
+    const QRect now = dialog.frameGeometry();
+    const QPoint to = platform::placeWithin(now, area);
+    if (to != now.topLeft())
+        dialog.move(dialog.pos() + (to - now.topLeft()));
 }
 
 } // namespace
@@ -117,8 +166,8 @@ QString placeName(const QString& place) {
         std::filesystem::path(QDir::fromNativeSeparators(place).toStdU16String())));
 }
 
-bool asksForFolder(const QStringList& arguments, const QString& working, const QString& home,
-                   const QString& program) {
+bool asksForFolder(const QStringList& arguments, const QString& working,
+                   const QStringList& userFolders, const QString& program) {
     if (!arguments.isEmpty())
         return false;
     const QString here = QDir(working).canonicalPath();
@@ -130,15 +179,29 @@ bool asksForFolder(const QStringList& arguments, const QString& working, const Q
 #else
         Qt::CaseSensitive;
 #endif
-    if (here.compare(QDir(home).canonicalPath(), sameName) == 0)
-        return true;
+    for (const QString& folder : userFolders) {
+        const QString own = folder.isEmpty() ? QString() : QDir(folder).canonicalPath();
+        if (!own.isEmpty() && here.compare(own, sameName) == 0)
+            return true;
+    }
     const QString own = QDir(program).canonicalPath();
     return !own.isEmpty() &&
            (here.compare(own, sameName) == 0 || here.startsWith(own + u'/', sameName));
 }
 
+namespace {
+
+// The user's own folders, where no mission belongs.
+QStringList userFolders() {
+    return {QDir::homePath(),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)};
+}
+
+} // namespace
+
 bool asksForFolder(const QStringList& arguments) {
-    return asksForFolder(arguments, QDir::currentPath(), QDir::homePath(),
+    return asksForFolder(arguments, QDir::currentPath(), userFolders(),
                          QCoreApplication::applicationDirPath());
 }
 
@@ -219,10 +282,12 @@ QString choose(QWidget* owner, const QString& start) {
         return chooser()(owner, start);
     }
     const QStringList missionPlaces = places();
-    // From the home folder or the program's own, no mission's folder, the
+    // From the user's own folders or the program's, no mission's folder, the
     // dialog opens at the first place.
     const bool fromHome =
-        asksForFolder({}, start, QDir::homePath(), QCoreApplication::applicationDirPath());
+        asksForFolder({}, start, userFolders(), QCoreApplication::applicationDirPath());
+    // Qt's shared settings stay as they were.
+    const platform::FileDialogSettingsGuard untouched;
     QFileDialog dialog(owner, QString::fromUtf8("Missionsordner wählen"),
                        fromHome && !missionPlaces.isEmpty() ? missionPlaces.front() : start);
     // Qt's own dialog, which lists the places beside the folders on every
@@ -246,7 +311,14 @@ QString choose(QWidget* owner, const QString& start) {
     dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Dateityp:"));
     dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("&Wählen"));
     dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Abbrechen"));
-    namePlaces(dialog);
+    const QRect area = screenArea(owner);
+    if (area.isValid()) {
+        fitWithin(dialog, area);
+        namePlaces(dialog, area.width() - 2 * kFrameAllowance);
+        QTimer::singleShot(0, &dialog, [&dialog, area] { fitFrameWithin(dialog, area); });
+    } else {
+        namePlaces(dialog, QWIDGETSIZE_MAX);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

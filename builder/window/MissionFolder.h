@@ -41,20 +41,21 @@ QStringList places(const QString& documents, const QString& home);
 QString placeName(const QString& place);
 
 // True where the first write has to ask for the mission folder: no folder
-// was given on the command line and the working folder `working` is the home
-// folder `home` (as when started from the desktop's menu), or the program's
-// own folder `program` or one inside it (as when started from its Start
-// menu entry on Windows, or from Explorer), where no mission belongs and a
-// user may not be allowed to write.
-bool asksForFolder(const QStringList& arguments, const QString& working, const QString& home,
-                   const QString& program);
-// The same for this program: the current folder, the user's home folder and
-// the folder of the running program.
+// was given on the command line and the working folder `working` is one of
+// the user's own folders `userFolders` (the home folder, as when started from
+// the desktop's menu; Documents, as from the Start menu entry on Windows; the
+// desktop), or the program's own folder `program` or one inside it (as when
+// started from Explorer), where no mission belongs and a user may not be
+// allowed to write.
+bool asksForFolder(const QStringList& arguments, const QString& working,
+                   const QStringList& userFolders, const QString& program);
+// The same for this program: the current folder, the user's home folder,
+// Documents and desktop, and the folder of the running program.
 bool asksForFolder(const QStringList& arguments);
 
 // Asks the user for the mission folder with a folder dialog that opens at
-// `start` (at the first of places() when `start` is the home folder or the
-// program's own folder) and
+// `start` (at the first of places() where asksForFolder() would ask in
+// `start`) and
 // lists places() beside the folders, each mission ("name.map") in them one
 // choice. Returns the chosen folder, or an empty text when the user cancels.
 QString choose(QWidget* owner, const QString& start);

@@ -363,6 +363,13 @@ CommandSplit splitCommandLine(const std::string& commandLine,
     return split;
 }
 
+std::filesystem::path startFolder(const std::string& program) {
+    const std::filesystem::path path = platform::pathFromUtf8(program);
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    return (failed ? path : absolute).parent_path();
+}
+
 Status startProgram(const std::string& commandLine, int windowState) {
     try {
         if (commandLine.find('\0') != std::string::npos)
@@ -384,6 +391,7 @@ Status startProgram(const std::string& commandLine, int windowState) {
         request.arguments = splitArguments(rest);
         request.commandLine = commandLine;
         request.windowState = windowState;
+        request.workingFolder = startFolder(program);
         const platform::ProcessStartResult started = platform::startProcess(request);
         const std::string why = platform::germanReason(started.error) + ".";
         switch (started.failure) {
@@ -409,6 +417,9 @@ Status startProgram(const std::string& commandLine, int windowState) {
                 "). Vermutlich hat es die Befehlszeile nicht angenommen (Wine und Proton lehnen "
                 "zu lange Befehlszeilen so ab); bitte weniger Modordner oder Startparameter "
                 "anhaken und erneut starten.")};
+        case platform::StartFailure::WorkingFolder:
+            return {startFailure("Der Ordner " + quotedPath(request.workingFolder) +
+                                 ", in dem das Spiel startet, ließ sich nicht öffnen: " + why)};
         case platform::StartFailure::Prepare:
             break;
         }

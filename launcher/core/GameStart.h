@@ -83,12 +83,21 @@ LineSize measureStartLine(const std::string& commandLine);
 // Replaceable so that a window can be tested without starting anything.
 using ProgramStart = std::function<Status(const std::string& commandLine, int windowState)>;
 
+// The folder a program started by startProgram runs in: the folder of the
+// program file `program` (UTF-8, as splitCommandLine names it), made
+// absolute from the current folder. The game finds its own files and the
+// relative "-mod=" folders (DLCs, "@ace") from there, as when Windows' or
+// Steam's shortcut starts it; a Steam start runs Steam in Steam's folder, and
+// Steam starts the game in the game's.
+std::filesystem::path startFolder(const std::string& program);
+
 // The system's program start, without any shell. The program is the shortest
 // blank-ended prefix of the command line that names an existing file (or the
 // text in double quotes at its start); the rest is split into arguments as the
 // Windows C runtime does. The program runs in a session of its own so it
-// outlives the launcher. A Windows ".exe" the system cannot run is started
-// through `wine` from PATH. A failure to start is reported.
+// outlives the launcher, in its own folder (startFolder). A Windows ".exe" the
+// system cannot run is started through `wine` from PATH. A failure to start
+// is reported.
 Status startProgram(const std::string& commandLine, int windowState);
 
 // A command line cut into its program and the rest (see startProgram).

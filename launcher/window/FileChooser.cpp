@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileChooser.h"
 
+#include "platform/window/FileDialogSettingsGuard.h"
+
 #include <QFileDialog>
 
 namespace sarnhold {
@@ -17,6 +19,8 @@ FileChooserHandler& handler() {
 QString chooseFile(const FileChoice& choice) {
     if (handler())
         return handler()(choice);
+    // Qt's shared settings stay as they were.
+    const platform::FileDialogSettingsGuard untouched;
     if (choice.mode == FileChoice::Save)
         return QFileDialog::getSaveFileName(choice.owner, choice.title, choice.suggested,
                                             choice.filter);

@@ -28,12 +28,16 @@ struct ProcessStartRequest {
     // this is what Windows passes (CreateProcessW's command line).
     std::string commandLine;
     int windowState = startNormal;
+    // The folder the program starts in, its working folder; empty: the
+    // caller's own.
+    std::filesystem::path workingFolder;
 };
 
 enum class StartFailure {
     None,          // the program runs
     Prepare,       // the system could not make the new process
     Program,       // the program could not be run (missing, not executable, ...)
+    WorkingFolder, // the working folder could not be entered (missing, no folder, no access)
     NoInterpreter, // a Windows program this system cannot run, and no wine along PATH
     Interpreter,   // wine was found but could not be run
     EndedAtOnce,   // the program ran but ended with an error within its first second

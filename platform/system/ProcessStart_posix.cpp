@@ -84,6 +84,7 @@ constexpr long kWatchStepMilliseconds = 10;
 struct ChildPlan {
     int reportFd;
     int descriptorLimit;
+    const char* folder; // the working folder, null for the caller's
     const char* program;
     char* const* argv;
     const char* wine; // null when none was found
@@ -163,6 +164,9 @@ struct ChildPlan {
                 ::close(fd);
     }
 
+    if (plan.folder && ::chdir(plan.folder) != 0)
+        report(StartFailure::WorkingFolder, errno);
+
     ::execv(plan.program, plan.argv);
     const int error = errno;
     if (plan.windowsProgram && (error == ENOEXEC || error == EACCES)) {
@@ -237,8 +241,31 @@ CommandLineSize measureCommandLine(const ProcessStartRequest& request) {
 ProcessStartResult startProcess(const ProcessStartRequest& request) {
     ProcessStartResult result;
     try {
-        std::vector<std::string> direct{request.program.string()};
+        if (request.program.empty()) {
+            result.failure = StartFailure::Program;
+            result.error = systemError(ENOENT);
+            return result;
+        }
+        // The program is named from the caller's folder: in a working folder
+        // of its own, a relative name would point elsewhere.
+        std::filesystem::path program = request.program;
+        if (!request.workingFolder.empty() && program.is_relative()) {
+            std::error_code failed;
+            program = std::filesystem::absolute(program, failed);
+            if (failed) {
+                result.failure = StartFailure::Program;
+                result.error = systemError(failed.value());
+                return result;
+            }
+        }
+        const std::string folder = request.workingFolder.string();
+        std::vector<std::string> direct{program.string()};
         direct.insert(direct.end(), request.arguments.begin(), request.arguments.end());
+        if (folder.find('\0') != std::string::npos) {
+            result.failure = StartFailure::WorkingFolder;
+            result.error = systemError(EINVAL);
+            return result;
+        }
         for (const std::string& text : direct) {
             if (text.find('\0') != std::string::npos) {
                 // No argument of a POSIX program can hold a NUL byte.
@@ -246,11 +273,6 @@ ProcessStartResult startProcess(const ProcessStartRequest& request) {
                 result.error = systemError(EINVAL);
                 return result;
             }
-        }
-        if (request.program.empty()) {
-            result.failure = StartFailure::Program;
-            result.error = systemError(ENOENT);
-            return result;
         }
         const bool windowsProgram = endsWithExe(direct.front());
         const std::string wine = windowsProgram ? findWine() : std::string();
@@ -267,6 +289,7 @@ ProcessStartResult startProcess(const ProcessStartRequest& request) {
         }
         const ChildPlan plan{report[1],
                              descriptorLimit(),
+                             folder.empty() ? nullptr : folder.c_str(),
                              direct.front().c_str(),
                              directArgv.data(),
                              wine.empty() ? nullptr : wine.c_str(),

@@ -45,14 +45,35 @@ ProcessStartResult startProcess(const ProcessStartRequest& request) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = static_cast<WORD>(request.windowState);
     }
+    // The working folder as Windows takes it: a path of its own, not one
+    // relative to the caller's folder that the program would not know.
+    std::wstring folder;
+    if (!request.workingFolder.empty()) {
+        std::error_code failed;
+        folder = std::filesystem::absolute(request.workingFolder, failed).wstring();
+        if (failed || folder.find(L'\0') != std::wstring::npos) {
+            result.failure = StartFailure::WorkingFolder;
+            result.error = systemError(ERROR_DIRECTORY);
+            return result;
+        }
+        const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            result.failure = StartFailure::WorkingFolder;
+            result.error =
+                attributes == INVALID_FILE_ATTRIBUTES ? lastSystemError() : systemError(ERROR_DIRECTORY);
+            return result;
+        }
+    }
     PROCESS_INFORMATION process{};
     // No application name: Windows takes the program from the command line.
     const BOOL started = ::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE,
                                           CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP,
-                                          nullptr, nullptr, &startup, &process);
+                                          nullptr, folder.empty() ? nullptr : folder.c_str(),
+                                          &startup, &process);
     if (!started) {
-        result.failure = StartFailure::Program;
-        result.error = lastSystemError();
+        const DWORD error = ::GetLastError();
+        result.failure = error == ERROR_DIRECTORY ? StartFailure::WorkingFolder : StartFailure::Program;
+        result.error = systemError(static_cast<int>(error));
         return result;
     }
     ::CloseHandle(process.hThread);

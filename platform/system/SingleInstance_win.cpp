@@ -7,15 +7,18 @@
 
 namespace platform {
 
-// A named auto-reset event in the session's namespace ("Local\"), its name
-// marked with the settings folder: whoever makes it first is the first copy;
-// a later start finds it, sets it and lets the first copy take the
-// foreground from it.
+// A named event in the session's namespace ("Local\"), its name marked with
+// the settings folder: whoever makes it first is the first copy; a later
+// start finds it, lets the first copy take the foreground from it (it may:
+// the user just started it) and sets it. The event is reset by hand, in
+// takeRequests() only: the window system's wait on it (QWinEventNotifier)
+// must not use up the request before the first copy has looked at it, as an
+// event that resets itself would.
 SingleInstance::SingleInstance(std::string_view name, const std::filesystem::path& settingsFolder) {
     const std::string mark = detail::singleInstanceMark(detail::settingsFolderScope(settingsFolder));
     const std::wstring eventName = L"Local\\" + std::wstring(name.begin(), name.end()) + L"." +
                                    std::wstring(mark.begin(), mark.end()) + L".zeigen";
-    HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
+    HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
     if (event == nullptr)
         return;
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -34,9 +37,16 @@ SingleInstance::~SingleInstance() {
         ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
 }
 
+// Later starts that come while this runs are one request with the one
+// taken, or set the event again after the reset and are the next.
 bool SingleInstance::takeRequests() {
-    return m_handle != -1 &&
-           ::WaitForSingleObject(reinterpret_cast<HANDLE>(m_handle), 0) == WAIT_OBJECT_0;
+    if (m_handle == -1)
+        return false;
+    const HANDLE event = reinterpret_cast<HANDLE>(m_handle);
+    if (::WaitForSingleObject(event, 0) != WAIT_OBJECT_0)
+        return false;
+    ::ResetEvent(event);
+    return true;
 }
 
 } // namespace platform

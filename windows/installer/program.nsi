@@ -2,11 +2,13 @@
 ; Installs one program for the current user only, without administrator
 ; rights, into %LOCALAPPDATA%\Programs\<Product>, with a Start menu entry and
 ; an entry in "Apps & Features". The uninstaller removes the program and its
-; entries; the user's settings (%APPDATA%\Sarnhold) and missions stay.
+; entries, and the folders the setup made once they are empty; the user's
+; settings (%APPDATA%\Sarnhold) and missions stay.
 ; Installing over an earlier version first runs that version's uninstaller,
 ; so nothing it installed and this one does not stays behind. While the
 ; program runs, nothing is written: with pages the setup asks to close it,
-; silent (/S) it ends with exit code 2.
+; silent (/S) it ends with exit code 2; the uninstaller, too, removes
+; nothing while the program runs.
 ;   makensis -DNAME=sarnhold -DPRODUCT=Sarnhold -DVERSION=1.4 -DSTAGE=<folder of the zip's files>
 ;            -DICON=<.ico> -DOUTFILE=<setup.exe> program.nsi
 ; 64-bit like the programs: a Windows without 32-bit support runs it too.
@@ -41,15 +43,19 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "Freie Software unter der GNU GPL, V
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE EnsureNotRunning
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.EnsureNotRunning
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "German"
 
 Var Running ; the folder from which the program runs, empty when it does not
 
+; The same check for the setup and (with UN "un.") for the uninstaller;
+; WHAT names the one that stops: "die Einrichtung", "die Deinstallation".
+!macro RUNNING_CHECK UN WHAT
 ; Sets $Running to $0 where the program in folder $0 runs: Windows lets no
 ; one open a running program's file for writing. Opening it changes nothing.
-Function RunsFrom
+Function ${UN}RunsFrom
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\${NAME}.exe"
     ClearErrors
@@ -62,17 +68,16 @@ Function RunsFrom
   ${EndIf}
 FunctionEnd
 
-; Before anything is written: is the program running from the chosen folder
-; or from where an earlier version was installed? With pages the user is
-; asked to close it (or to cancel the setup); silent, the setup ends with
-; exit code 2.
-Function EnsureNotRunning
+; Before anything is written or removed: is the program running from the
+; chosen folder or from where it was installed? With pages the user is
+; asked to close it (or to cancel); silent, it ends with exit code 2.
+Function ${UN}EnsureNotRunning
   retry:
   StrCpy $Running ""
   StrCpy $0 $INSTDIR
-  Call RunsFrom
+  Call ${UN}RunsFrom
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  Call RunsFrom
+  Call ${UN}RunsFrom
   ${If} $Running == ""
     Return
   ${EndIf}
@@ -80,14 +85,34 @@ Function EnsureNotRunning
     SetErrorLevel 2
     Quit
   ${EndIf}
-  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} läuft noch ($Running\${NAME}.exe).$\r$\n$\r$\nBitte beenden Sie ${PRODUCT} und wählen Sie „Wiederholen“. „Abbrechen“ beendet die Einrichtung, ohne etwas zu ändern." IDRETRY retry
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} läuft noch ($Running\${NAME}.exe).$\r$\n$\r$\nBitte beenden Sie ${PRODUCT} und wählen Sie „Wiederholen“. „Abbrechen“ beendet ${WHAT}, ohne etwas zu ändern." IDRETRY retry
   SetErrorLevel 2
   Quit
+FunctionEnd
+!macroend
+!insertmacro RUNNING_CHECK "" "die Einrichtung"
+!insertmacro RUNNING_CHECK "un." "die Deinstallation"
+
+; Deletes the key $0 below HKCU when it holds neither keys nor values (a
+; key that is not there reads as empty; deleting it changes nothing).
+Function un.DeleteKeyIfEmpty
+  EnumRegKey $1 HKCU $0 0
+  EnumRegValue $2 HKCU $0 0
+  ${If} $1 == ""
+  ${AndIf} $2 == ""
+    DeleteRegKey /ifempty HKCU $0
+  ${EndIf}
 FunctionEnd
 
 Function .onInit
   ${If} ${Silent}
     Call EnsureNotRunning
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  ${If} ${Silent}
+    Call un.EnsureNotRunning
   ${EndIf}
 FunctionEnd
 
@@ -127,12 +152,23 @@ Section "${PRODUCT}"
 SectionEnd
 
 ; Only what the installer put there goes: a folder the user chose is never
-; emptied blindly, and the settings in %APPDATA% are not touched.
+; emptied blindly, and the settings in %APPDATA% are not touched. Folders
+; go only when empty: %LOCALAPPDATA%\Programs, which the setup made where it
+; was missing, stays while another program is installed there.
 Section "Uninstall"
   SetShellVarContext current
+  Call un.EnsureNotRunning
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   !include "${FILELIST}"
   Delete "$INSTDIR\Deinstallieren.exe"
   RMDir "$INSTDIR"
+  RMDir "$LOCALAPPDATA\Programs"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; Qt's file dialog writes into settings all Qt programs share; the
+  ; programs take back what it wrote, and the keys Qt made for it go here
+  ; when nothing else is in them.
+  StrCpy $0 "Software\QtProject\OrganizationDefaults"
+  Call un.DeleteKeyIfEmpty
+  StrCpy $0 "Software\QtProject"
+  Call un.DeleteKeyIfEmpty
 SectionEnd

@@ -10,8 +10,10 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,6 +119,85 @@ TEST_F(FakeHomeTest, TheRealDialogListsThePlacesAndOpensInTheFirstFromHome) {
     EXPECT_EQ(opened, documentsPlace);
 }
 
+// The chooser within the screen, frame included, whatever the places and the
+// folder it opens at: a long profile name is cut in the middle in the side
+// bar (its path whole in the tooltip), a long folder widens nothing.
+struct ChooserCase {
+    const char* name;
+    int profileLength;   // letters of the second profile's name
+    int startDepth;      // folders of 40 letters below the home folder to open at
+    bool ownerAtTheEdge; // the main window stands at the screen's right edge
+};
+
+void PrintTo(const ChooserCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChooserOnScreen : public FakeHomeTest, public ::testing::WithParamInterface<ChooserCase> {};
+
+TEST_P(ChooserOnScreen, TheDialogStaysWithinTheScreenAndLongPlacesAreCutInTheMiddle) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes Documents and the home folder from the user's profile";
+#endif
+    const ChooserCase& c = GetParam();
+    const QString profile = QString(c.profileLength, u'J');
+    const QString longPlace = make("/Documents/Arma 3 - Other Profiles/" + profile + "/mpmissions");
+    QString start = home.path();
+    for (int i = 0; i < c.startDepth; ++i)
+        start += "/" + QString(40, QChar(u'a' + i % 26));
+    ASSERT_TRUE(QDir().mkpath(start));
+    QWidget owner;
+    owner.resize(400, 300);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.move(c.ownerAtTheEdge ? area.right() - 400 : area.left(), area.top());
+    owner.show();
+
+    QRect frame;
+    int sidebarWidth = 0, nameWidth = 0;
+    Qt::TextElideMode elide = Qt::ElideRight;
+    QString tip;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        frame = dialog->frameGeometry();
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(view, nullptr);
+        sidebarWidth = view->width();
+        elide = view->textElideMode();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data(Qt::ToolTipRole).toString() == longPlace) {
+                tip = longPlace;
+                // As the side bar draws it.
+                nameWidth =
+                    view->fontMetrics().horizontalAdvance(missionFolder::placeName(longPlace));
+            }
+        }
+        dialog->reject();
+    });
+    EXPECT_EQ(missionFolder::choose(&owner, start), QString());
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                      << "x" << frame.height() << " in " << area.width() << "x"
+                                      << area.height();
+    EXPECT_EQ(elide, Qt::ElideMiddle);
+    EXPECT_EQ(tip, longPlace) << "the long place is listed with its path as tooltip";
+    EXPECT_LE(sidebarWidth, frame.width() / 2);
+    if (c.profileLength > 100) {
+        EXPECT_LT(sidebarWidth, nameWidth) << "cut, not wider than the screen";
+    } else {
+        EXPECT_GT(sidebarWidth, nameWidth) << "a short name is shown whole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ChooserOnScreen,
+    ::testing::Values(ChooserCase{"ShortProfile", 8, 0, false},
+                      ChooserCase{"LongProfile", 160, 0, false},
+                      ChooserCase{"LongProfileOwnerAtTheRightEdge", 160, 0, true},
+                      ChooserCase{"LongStartFolder", 8, 12, true},
+                      ChooserCase{"EverythingLong", 200, 20, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FakeHomeTest, StartedInTheHomeFolderTheFirstWriteAsksForTheMissionFolder) {
     testing::InTemporaryFolder start;
     QStringList asked;
@@ -143,6 +224,35 @@ TEST_F(FakeHomeTest, StartedInTheHomeFolderTheFirstWriteAsksForTheMissionFolder)
     EXPECT_TRUE(desktop.messages.empty());
 }
 
+// Started in the user's Documents (the Start menu entry's working folder on
+// Windows) or on the desktop, the program itself sees that neither is a
+// mission's folder: the first write asks, and cancelled writes nothing there.
+TEST_F(FakeHomeTest, InDocumentsOrOnTheDesktopTheFirstWriteAsksInsteadOfWriting) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes Documents and the desktop from the user's profile";
+#endif
+    for (const char* where : {"/Documents", "/Desktop"}) {
+        SCOPED_TRACE(where);
+        const QString folder = make(QString::fromUtf8(where));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString old = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        QStringList asked;
+        missionFolder::setChooser([&](QWidget*, const QString& from) {
+            asked.append(from);
+            return QString();
+        });
+        MainWindow window;
+        window.askForFolderBeforeWriting(missionFolder::asksForFolder({}));
+        click(control<QPushButton>(window, "Command2"));
+        click(control<QPushButton>(window, "Command5"));
+        QDir::setCurrent(old);
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(desktop.messages.empty());
+    }
+}
+
 struct AskCase {
     const char* name;
     QStringList arguments;
@@ -150,29 +260,42 @@ struct AskCase {
     bool asks;
 };
 
+void PrintTo(const AskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AsksForFolder : public ::testing::TestWithParam<AskCase> {};
 
-TEST_P(AsksForFolder, InTheHomeAndTheProgramsFolderButNotInAMissionFolder) {
+TEST_P(AsksForFolder, InTheUsersOwnAndTheProgramsFolderButNotInAMissionFolder) {
     const AskCase& c = GetParam();
     QTemporaryDir root;
-    for (const char* folder :
-         {"home/Documents/Arma 3/missions/Probe.VR", "Programme/Vellmark/translations"})
+    for (const char* folder : {"home/Documents/Arma 3/missions/Probe.VR", "home/Schreibtisch",
+                               "Programme/Vellmark/translations"})
         ASSERT_TRUE(QDir().mkpath(root.filePath(QString::fromUtf8(folder))));
+    const QStringList userFolders{root.filePath("home"), root.filePath("home/Documents"),
+                                  root.filePath("home/Schreibtisch"), QString()};
     EXPECT_EQ(missionFolder::asksForFolder(c.arguments, root.filePath(QString::fromUtf8(c.working)),
-                                           root.filePath("home"),
-                                           root.filePath("Programme/Vellmark")),
+                                           userFolders, root.filePath("Programme/Vellmark")),
               c.asks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, AsksForFolder,
     ::testing::Values(
-        AskCase{"Home", {}, "home", true}, AskCase{"ProgramFolder", {}, "Programme/Vellmark", true},
+        AskCase{"Home", {}, "home", true}, AskCase{"Documents", {}, "home/Documents", true},
+        AskCase{"Desktop", {}, "home/Schreibtisch", true},
+        AskCase{"DocumentsSpelledWithDots", {}, "home/Schreibtisch/../Documents", true},
+        AskCase{"ProgramFolder", {}, "Programme/Vellmark", true},
         AskCase{"InsideTheProgramFolder", {}, "Programme/Vellmark/translations", true},
         AskCase{"ProgramFolderSpelledWithDots", {}, "Programme/Vellmark/../Vellmark", true},
         AskCase{"MissionFolder", {}, "home/Documents/Arma 3/missions/Probe.VR", false},
+        AskCase{"GamesFolderInsideDocuments", {}, "home/Documents/Arma 3", false},
         AskCase{"BesideTheProgramFolder", {}, "Programme", false},
-        AskCase{"FolderGivenOnTheCommandLine", {QStringLiteral("x")}, "Programme/Vellmark", false}),
+        AskCase{"FolderGivenOnTheCommandLine", {QStringLiteral("x")}, "Programme/Vellmark", false},
+        AskCase{"DocumentsGivenOnTheCommandLine",
+                {QStringLiteral("home/Documents")},
+                "home/Documents",
+                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Started in its installation folder (the working folder of an Explorer
@@ -190,7 +313,7 @@ TEST_F(FakeHomeTest, InItsInstallationFolderTheFirstWriteAsksInsteadOfWriting) {
     });
     MainWindow window;
     window.askForFolderBeforeWriting(
-        missionFolder::asksForFolder({}, QDir::currentPath(), home.path(), installation.path()));
+        missionFolder::asksForFolder({}, QDir::currentPath(), {home.path()}, installation.path()));
     click(control<QPushButton>(window, "Command2"));
     click(control<QPushButton>(window, "Command5"));
     EXPECT_EQ(asked, 1);

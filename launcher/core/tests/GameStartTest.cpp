@@ -920,6 +920,67 @@ TEST(StartGame, ModFoldersWithBlanksReachTheGameAsOneArgumentEach) {
     EXPECT_EQ(got->substr(0, expected.size()), expected);
 }
 
+// The game starts in its own folder, wherever the launcher runs: the folder
+// of the program the game path names, also where the path is relative to the
+// launcher's folder. Relative mod folders ("@ace", a DLC's "vn") reach the
+// game as they were entered and name the folders beside it.
+TEST(StartGame, TheGameStartsInItsOwnFolderWhereItsRelativeModsAre) {
+    TempFolder folder;
+    const std::filesystem::path gameFolder = folder / "Spiele" / "Arma 3";
+#ifdef _WIN32
+    const std::filesystem::path game = gameFolder / "arma3_x64.exe";
+#else
+    const std::filesystem::path game = gameFolder / "arma3";
+#endif
+    std::filesystem::create_directories(gameFolder / "@ace");
+    std::filesystem::create_directories(gameFolder / "vn");
+    std::filesystem::create_directories(folder / "Launcher");
+    std::filesystem::copy_file(std::filesystem::absolute(RECORDER_PATH), game);
+    const std::filesystem::path record = folder / "args.txt";
+    const std::filesystem::path startedIn = folder / "folder.txt";
+#ifdef _WIN32
+    ASSERT_EQ(::_putenv_s("RECORDER_OUT", record.string().c_str()), 0);
+    ASSERT_EQ(::_putenv_s("RECORDER_FOLDER", startedIn.string().c_str()), 0);
+#else
+    ASSERT_EQ(::setenv("RECORDER_OUT", record.c_str(), 1), 0);
+    ASSERT_EQ(::setenv("RECORDER_FOLDER", startedIn.c_str(), 1), 0);
+#endif
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder / "Launcher");
+    const LauncherSettings settings{{{"-nosplash", true}}, {{"vn", true}, {"@ace", true}}, {}};
+    const std::string relative = platform::utf8FromPath(
+        std::filesystem::path("..") / "Spiele" / "Arma 3" / game.filename());
+    for (const std::string& gamePath : {platform::utf8FromPath(game), relative}) {
+        SCOPED_TRACE(gamePath);
+        std::filesystem::remove(record);
+        ASSERT_TRUE(writeGamePath(folder.path(), gamePath).ok());
+        const StartOutcome outcome = startGame(folder.path(), settings);
+        ASSERT_TRUE(outcome.ok()) << outcome.error;
+        std::optional<std::string> got;
+        for (int i = 0; i < 500 && !got; ++i) {
+            if (std::filesystem::exists(record))
+                got = readBytes(record);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(got) << "the game did not run";
+        const std::string expected = "-nosplash\n-mod=vn\n-mod=@ace\n";
+        EXPECT_EQ(got->substr(0, expected.size()), expected);
+        const std::filesystem::path where = platform::pathFromUtf8(readBytes(startedIn));
+        EXPECT_TRUE(std::filesystem::equivalent(where, gameFolder))
+            << readBytes(startedIn) << " instead of " << platform::utf8FromPath(gameFolder);
+        EXPECT_TRUE(std::filesystem::is_directory(where / "@ace"));
+        EXPECT_TRUE(std::filesystem::is_directory(where / "vn"));
+        EXPECT_TRUE(std::filesystem::equivalent(startFolder(gamePath), gameFolder));
+    }
+    std::filesystem::current_path(before);
+#ifdef _WIN32
+    ::_putenv_s("RECORDER_FOLDER", "");
+#else
+    ::unsetenv("RECORDER_FOLDER");
+#endif
+}
+
 // The game start on Windows: the foundation's recorder program stands in
 // for the game and writes the arguments it received, as the C runtime splits
 // the command line, to the file named by RECORDER_OUT.

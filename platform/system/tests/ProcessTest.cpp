@@ -4,6 +4,8 @@
 #include "platform/system/ProcessStart.h"
 #include "platform/system/WindowsCommandLine.h"
 
+#include "platform/system/Paths.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,75 @@ TEST_F(ProcessStartTest, AProgramThatCannotRunIsReportedWithItsReason) {
         EXPECT_EQ(result.failure, StartFailure::Program);
         EXPECT_EQ(result.error.kind, c.kind);
     }
+}
+
+// The program starts in the folder asked for (blanks and an umlaut in its
+// name), or in the caller's own when none is asked for; a folder that is not
+// there, or a file in its place, starts nothing and says which step failed.
+TEST_F(ProcessStartTest, TheProgramStartsInTheWorkingFolderAskedFor) {
+    const fs::path gameFolder = folder.path() / pathFromUtf8("Spiel Ordner \xC3\x84");
+    fs::create_directories(gameFolder);
+    testing::writeBytes(folder / "datei", "kein Ordner");
+    const fs::path reported = folder / "folder.txt";
+#ifdef _WIN32
+    _putenv_s("RECORDER_FOLDER", reported.string().c_str());
+#else
+    ::setenv("RECORDER_FOLDER", reported.c_str(), 1);
+#endif
+    const fs::path callers = fs::current_path();
+    struct Case {
+        const char* name;
+        fs::path workingFolder;
+        std::optional<fs::path> startsIn; // none: nothing starts
+    };
+    const Case cases[] = {
+        {"none asked for", {}, callers},
+        {"the game's folder", gameFolder, gameFolder},
+        {"a missing folder", folder / "fehlt", std::nullopt},
+        {"a file", folder / "datei", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(record);
+        fs::remove(reported);
+        ProcessStartRequest r = request({"-a"});
+        r.workingFolder = c.workingFolder;
+        const ProcessStartResult result = startProcess(r);
+        if (!c.startsIn) {
+            EXPECT_EQ(result.failure, StartFailure::WorkingFolder);
+            if (c.workingFolder.filename() == "fehlt") {
+                EXPECT_EQ(result.error.kind, ErrorKind::Missing);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(fs::exists(record)) << "nothing started";
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << germanReason(result.error);
+        ASSERT_TRUE(awaitRecord(record)) << "the program did not run";
+        const fs::path startedIn = pathFromUtf8(testing::readBytes(reported));
+        EXPECT_TRUE(fs::equivalent(startedIn, *c.startsIn))
+            << utf8FromPath(startedIn) << " instead of " << utf8FromPath(*c.startsIn);
+    }
+
+#ifndef _WIN32
+    // A program named relative to the caller's folder is still found when
+    // it starts in another.
+    fs::create_directory(folder / "bin");
+    fs::copy_file(recorder, folder / "bin" / "spiel");
+    fs::remove(record);
+    fs::current_path(folder.path());
+    ProcessStartRequest r = request({"-b"});
+    r.program = fs::path("bin") / "spiel";
+    r.workingFolder = gameFolder;
+    const ProcessStartResult result = startProcess(r);
+    fs::current_path(callers);
+    ASSERT_TRUE(result.ok()) << germanReason(result.error);
+    EXPECT_EQ(awaitRecord(record), "-b\nfds:\nsession: own\n");
+    EXPECT_TRUE(fs::equivalent(pathFromUtf8(testing::readBytes(reported)), gameFolder));
+    ::unsetenv("RECORDER_FOLDER");
+#else
+    _putenv_s("RECORDER_FOLDER", "");
+#endif
 }
 
 TEST_F(ProcessStartTest, TheProgramRunsInASessionOfItsOwnWithoutTheCallersFiles) {

@@ -2,11 +2,13 @@
 // A stand-in for the game: writes the arguments it received, one per line,
 // and on POSIX systems the descriptors it inherited beyond 0, 1 and 2 and
 // whether it leads a session of its own, to the file named by RECORDER_OUT;
-// on Windows the window state it was started with to RECORDER_STARTUP.
+// on Windows the window state it was started with to RECORDER_STARTUP; and
+// the folder it was started in (UTF-8) to RECORDER_FOLDER, when that is set.
 // The file appears whole, under its name, only once everything is in it.
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #ifdef _WIN32
@@ -72,6 +74,15 @@ int main(int argc, char** argv) {
     const bool shared = callers && std::to_string(::getsid(0)) == callers;
     text += shared ? "session: shared\n" : "session: own\n";
 #endif
+    // Written before the arguments, so it is there once they are.
+    if (const char* where = std::getenv("RECORDER_FOLDER"); where && *where) {
+        std::error_code failed;
+        const std::u8string folder = std::filesystem::current_path(failed).u8string();
+        if (std::FILE* file = std::fopen(where, "wb")) {
+            std::fwrite(folder.data(), 1, folder.size(), file);
+            std::fclose(file);
+        }
+    }
     const std::string part = std::string(out) + ".part";
     std::FILE* file = std::fopen(part.c_str(), "wb");
     if (!file)
