@@ -638,11 +638,11 @@ void MainWindow::matchAmmunitionClicked() {
 
 void MainWindow::writeDescription(MissionKind kind) {
     if (askForFolder_) {
-        const QString before = QDir::current().canonicalPath();
-        chooseMissionFolder();
-        if (QDir::current().canonicalPath() == before) {
+        if (!chooseMissionFolder()) {
             return; // no mission folder chosen: nothing goes into the home folder
         }
+        // The folder the user chose is the mission folder, even where the
+        // program was started (Documents, chosen on purpose).
         askForFolder_ = false;
     }
     std::error_code failed;
@@ -888,11 +888,11 @@ void MainWindow::showTargetFile() {
     }
 }
 
-void MainWindow::chooseMissionFolder() {
+bool MainWindow::chooseMissionFolder() {
     const QString before = QDir::currentPath();
     const QString chosen = missionFolder::choose(this, before);
     if (chosen.isEmpty()) {
-        return;
+        return false;
     }
     const QString refused = missionFolder::enter(chosen);
     if (!refused.isEmpty()) {
@@ -903,6 +903,7 @@ void MainWindow::chooseMissionFolder() {
                              text("Fehler"), platform::kMessageError);
     }
     showTargetFile();
+    return refused.isEmpty();
 }
 
 void MainWindow::showHelp(int labelNumber) {

@@ -88,7 +88,9 @@ class MainWindow : public QMainWindow {
     void matchAmmunitionClicked();
     void writeDescription(builder::MissionKind kind);
     void showHelp(int labelNumber);
-    void chooseMissionFolder();
+    // Asks for the mission folder and enters it; false when none was chosen
+    // or the chosen one could not be entered.
+    bool chooseMissionFolder();
     void openDescriptionClicked();
     // Before a write over a description.ext with lines the form cannot
     // write again: asks, naming how many. True when the write may go on.

@@ -253,6 +253,30 @@ TEST_F(FakeHomeTest, InDocumentsOrOnTheDesktopTheFirstWriteAsksInsteadOfWriting)
     }
 }
 
+// Chosen on purpose, the folder the program was started in is the mission
+// folder: the write goes there, without a second question.
+TEST_F(FakeHomeTest, TheStartFolderChosenOnPurposeIsWrittenInto) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes Documents and the desktop from the user's profile";
+#endif
+    const QString folder = make(QStringLiteral("/Documents"));
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    int asked = 0;
+    missionFolder::setChooser([&](QWidget*, const QString&) {
+        ++asked;
+        return folder;
+    });
+    MainWindow window;
+    window.askForFolderBeforeWriting(missionFolder::asksForFolder({}));
+    click(control<QPushButton>(window, "Command2"));
+    click(control<QPushButton>(window, "Command5"));
+    click(control<QPushButton>(window, "Command5"));
+    QDir::setCurrent(old);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/description.ext")).isFile());
+}
+
 struct AskCase {
     const char* name;
     QStringList arguments;
