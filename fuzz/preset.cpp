@@ -104,8 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const PresetDlc& dlc : preset.dlcs)
             fuzz::check(tidy(dlc.name) && !dlc.name.empty(), "a DLC's name is tidy",
                         fuzz::shown(dlc.name));
+        // The page writes store addresses as the official pages do, with
+        // "http://"; everything else reads back as it was.
+        Preset expected = preset;
+        for (PresetDlc& dlc : expected.dlcs)
+            if (dlc.link.rfind("https://", 0) == 0)
+                dlc.link = "http://" + dlc.link.substr(8);
         const launcher::Result<Preset> again = launcher::parsePreset(launcher::presetPage(preset));
-        fuzz::check(again.ok() && again.value == preset, "the page written for it reads the same",
+        fuzz::check(again.ok() && again.value == expected, "the page written for it reads the same",
                     again.error);
         return 0;
     }
