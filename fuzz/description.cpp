@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The description.ext composer and writer with fuzzed inputs (see
 // MissionInput.h). The text must be refused exactly when an input it writes
-// cannot go into the file; otherwise it ends every line in CR LF and nothing
+// cannot go into the file or a respawn delay is no time in seconds; otherwise it ends every line in CR LF and nothing
 // else, has one class entry per positive count in catalogue order, holds only
 // its variant's blocks, each key line holding its value exactly as typed (a
 // quote between quotes doubled), and
@@ -34,6 +34,26 @@ bool fits(std::string_view text) {
             return false;
     }
     return platform::toWindows1252(text).ok;
+}
+
+// A respawn delay is a time in seconds: digits, perhaps a point and more
+// digits ("10", "2.5"; not "", "5.", ".5", "1e3" or "-0").
+bool seconds(std::string_view text) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
 }
 
 bool reads(std::string_view count) {
@@ -77,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool writable = s.kind != MissionKind::Unset && fits(s.minScore) && fits(s.avgScore) &&
                     fits(s.maxScore) && fits(s.onLoadMission);
     if (mp)
-        writable = writable && fits(s.respawn) && fits(s.respawnDelay) && fits(s.respawnVehicle) &&
-                   fits(s.respawnVehicleDelay) && fits(s.gameType) && fits(s.minPlayers) &&
-                   fits(s.maxPlayers);
+        writable = writable && fits(s.respawn) && seconds(s.respawnDelay) &&
+                   fits(s.respawnVehicle) && seconds(s.respawnVehicleDelay) && fits(s.gameType) &&
+                   fits(s.minPlayers) && fits(s.maxPlayers);
     else
         writable = writable && fits(s.onLoadIntro);
     for (const auto& count : s.weaponCounts)
