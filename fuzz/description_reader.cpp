@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MissionKind kind = read.settings.kind;
     fuzz::check(kind == MissionKind::Singleplayer || kind == MissionKind::Multiplayer,
                 "the reader always chooses a mission type");
-    const long lines = 1 + std::count(bytes.begin(), bytes.end(), '\n');
+    // Lines end in CR LF, LF or a lone CR.
+    long lines = 1;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
     fuzz::check(read.linesNotKept >= 0 && read.linesNotKept <= lines,
                 "no more lines lost than the file has");
     fuzz::check(read.leftOut.empty() || read.linesNotKept > 0,
