@@ -6,8 +6,10 @@
 //
 // The file is cut into a lossless list of tokens (blanks, line ends, both
 // kinds of comments, preprocessor lines, strings, words and punctuation);
-// joined, the tokens give the file again. Each key the form knows is found
-// with the byte span of its value, so an edit is a list of replaced spans.
+// joined, the tokens give the file again. The mission's syntax tree (see
+// Mission.h) finds each key the form knows with the byte span of its value,
+// so an edit is a list of replaced spans. These functions edit one file on
+// its own, its includes unread.
 
 #include "builder/core/MissionSettings.h"
 #include "builder/core/Result.h"
@@ -41,26 +43,6 @@ struct DescriptionToken {
 
 // The file cut into tokens; their spans cover every byte once, in order.
 std::vector<DescriptionToken> tokenizeDescription(std::string_view bytes);
-
-// Where a value after "=" ends: the one rule that reading a file into the
-// form and editing it in place both follow, so what the form shows is what
-// an edit replaces. The value begins at `from` (blanks there are passed) and
-// runs up to ";", a line end, a comment, the end of the text or, inside a
-// class, the "}" that closes it. A value beginning with "{" is a list up to
-// its matching "}". Strings are passed whole ("" stands for a quote; a
-// string ends with its line).
-struct DescriptionValue {
-    std::size_t begin = 0; // the value without the blanks around it
-    std::size_t end = 0;
-    std::size_t next = 0; // where reading goes on: the ";", line end, comment or "}"
-    bool list = false;    // "{...}"
-    bool string = false;  // one string, closed, and nothing else
-    bool unclosedString = false;
-    // The first "{", "}", "[", "]" or quote in a place where the value
-    // cannot be replaced as a whole ("5{e", "5]", "\"5\"x"); 0 for none.
-    char odd = 0;
-};
-DescriptionValue findDescriptionValue(std::string_view text, std::size_t from, bool insideClass);
 
 // Where a key the form knows cannot be changed safely: one German sentence
 // each, naming the line, the key and why ("steht zwischen #if und #endif",

@@ -3,8 +3,9 @@
 
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
-#include "builder/core/DescriptionEdit.h"
 #include "builder/core/MessageText.h"
+#include "builder/core/Mission.h"
+#include "builder/core/MissionTree_p.h"
 
 #include "platform/system/FileRead.h"
 #include "platform/system/Paths.h"
@@ -19,6 +20,8 @@
 namespace builder {
 namespace {
 
+using Kind = DescriptionTokenKind;
+
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -29,65 +32,16 @@ std::string lower(std::string_view text) {
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
 }
 
-enum class FieldKind { Text, Flag01, FlagTrueFalse, Quoted };
-
-struct KnownKey {
-    const char* key; // lower case; "header." for the keys inside class Header
-    FieldKind kind;
-    std::string MissionSettings::*text = nullptr;
-    bool MissionSettings::*flag = nullptr;
-};
-
-const KnownKey kKeys[] = {
-    {"respawn", FieldKind::Text, &MissionSettings::respawn},
-    {"respawndelay", FieldKind::Text, &MissionSettings::respawnDelay},
-    {"respawnvehicle", FieldKind::Text, &MissionSettings::respawnVehicle},
-    {"respawnvehicledelay", FieldKind::Text, &MissionSettings::respawnVehicleDelay},
-    {"disabledai", FieldKind::Flag01, nullptr, &MissionSettings::disabledAI},
-    {"showcompass", FieldKind::Flag01, nullptr, &MissionSettings::showCompass},
-    {"showgps", FieldKind::Flag01, nullptr, &MissionSettings::showGPS},
-    {"showwatch", FieldKind::Flag01, nullptr, &MissionSettings::showWatch},
-    {"showradio", FieldKind::Flag01, nullptr, &MissionSettings::showRadio},
-    {"showmap", FieldKind::Flag01, nullptr, &MissionSettings::showMap},
-    {"shownotepad", FieldKind::Flag01, nullptr, &MissionSettings::showNotePad},
-    {"showdebriefing", FieldKind::Flag01, nullptr, &MissionSettings::showDeBriefing},
-    {"header.gametype", FieldKind::Text, &MissionSettings::gameType},
-    {"header.minplayer", FieldKind::Text, &MissionSettings::minPlayers},
-    {"header.minplayers", FieldKind::Text, &MissionSettings::minPlayers},
-    {"header.maxplayers", FieldKind::Text, &MissionSettings::maxPlayers},
-    {"minscore", FieldKind::Text, &MissionSettings::minScore},
-    {"avgscore", FieldKind::Text, &MissionSettings::avgScore},
-    {"maxscore", FieldKind::Text, &MissionSettings::maxScore},
-    {"onloadmission", FieldKind::Quoted, &MissionSettings::onLoadMission},
-    {"onloadmissiontime", FieldKind::FlagTrueFalse, nullptr, &MissionSettings::onLoadMissionTime},
-    {"onloadintro", FieldKind::Quoted, &MissionSettings::onLoadIntro},
-    {"onloadintrotime", FieldKind::FlagTrueFalse, nullptr, &MissionSettings::onLoadIntroTime},
-};
-
-const KnownKey* knownKey(std::string_view path) {
-    for (const KnownKey& k : kKeys)
-        if (path == k.key)
-            return &k;
-    return nullptr;
-}
-
 std::optional<std::size_t> catalogueRow(bool weapons, std::string_view name) {
-    const std::string wanted = lower(trimmed(name));
-    if (weapons) {
-        for (std::size_t i = 0; i < catalogueWeapons.size(); ++i)
-            if (lower(trimmed(catalogueWeapons[i].className)) == wanted)
-                return i;
-    } else {
-        for (std::size_t i = 0; i < catalogueMagazines.size(); ++i)
-            if (lower(trimmed(catalogueMagazines[i].className)) == wanted)
-                return i;
-    }
-    return std::nullopt;
+    const int row = catalogueRowOf(weapons, name);
+    if (row < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(row);
 }
 
 // A piece of the file as a message quotes it: long lines cut short, so a
@@ -108,367 +62,6 @@ bool hasControl(std::string_view text) {
             return true;
     return false;
 }
-
-// The statements of a description file: comments dropped, each statement
-// with the line it starts on.
-class Scanner {
-  public:
-    Scanner(std::string_view text, ReadDescription& out) : text_(text), out_(out) {
-        // The empty piece after a final line end is no line of its own.
-        lines_ = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-        if (!text.empty() && text.back() != '\n')
-            ++lines_;
-        lost_.assign(static_cast<std::size_t>(lines_) + 2, false);
-    }
-
-    void run() {
-        std::vector<std::string> classes;
-        while (skipSpace(), pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == ';') {
-                // A semicolon of its own line (";;" or "};" without a class)
-                // is not written again.
-                if (line_ != lastEndLine_)
-                    lost_[static_cast<std::size_t>(line_)] = true;
-                ++pos_;
-            } else if (c == '}') {
-                ++pos_;
-                if (!classes.empty()) {
-                    classes.pop_back();
-                    openLines_.pop_back();
-                    lastEndLine_ = line_;
-                } else {
-                    lost_[static_cast<std::size_t>(line_)] = true;
-                }
-            } else if (c == '#') {
-                leaveOut(line_, "die Zeile " + germanQuoted(excerpt(restOfLine())) +
-                                    " (Anweisungen für den Präprozessor kennt die Maske nicht)");
-            } else if (c != '"' && std::string_view("{[]=:,").find(c) == std::string_view::npos) {
-                // A word, cut as the editor cuts it.
-                const int startLine = line_;
-                const std::string word = className();
-                if (lower(word) == "class") {
-                    skipSpace();
-                    const std::string name = className();
-                    skipSpace();
-                    if (pos_ < text_.size() && text_[pos_] == ':') {
-                        ++pos_;
-                        skipSpace();
-                        className();
-                        skipSpace();
-                    }
-                    if (pos_ < text_.size() && text_[pos_] == '{') {
-                        ++pos_;
-                        openClass(classes, name, startLine);
-                    } else {
-                        leaveOut(startLine, "die Zeile " + germanQuoted("class " + name) +
-                                                " ohne Inhalt in geschweiften Klammern");
-                    }
-                } else {
-                    assignment(classes, word, startLine);
-                }
-            } else {
-                leaveOut(line_, "die Zeile " + germanQuoted(excerpt(restOfLine())));
-            }
-        }
-        for (std::size_t i = 0; i < openLines_.size(); ++i)
-            out_.notes.push_back("Zeile " + std::to_string(openLines_[i]) + ": Die Klasse " +
-                                 germanQuoted(openNames_[i]) +
-                                 " wird nicht geschlossen (es fehlt „};“); gelesen ist, was bis "
-                                 "zum Ende der Datei steht.");
-    }
-
-    // Counts the lost lines once the mission type is known: the intro's
-    // keys are no part of a multiplayer mission's file.
-    void finish(MissionKind kind) {
-        if (kind == MissionKind::Multiplayer)
-            for (const auto& [line, key] : introLines_) {
-                out_.leftOut.push_back("Zeile " + std::to_string(line) + ": " + germanQuoted(key) +
-                                       " gehört nur zu Singleplayer-Missionen und wird für "
-                                       "eine Multiplayer-Mission nicht geschrieben.");
-                lost_[static_cast<std::size_t>(line)] = true;
-            }
-        for (int l = 1; l <= lines_; ++l)
-            out_.linesNotKept += lost_[static_cast<std::size_t>(l)] ? 1 : 0;
-    }
-
-    bool sawHeader = false;
-    bool sawRespawn = false;
-
-  private:
-    void openClass(std::vector<std::string>& classes, const std::string& name, int line) {
-        const std::string path = classes.empty() ? lower(name) : classes.back() + "." + lower(name);
-        const bool known = path == "header" || path == "weapon" || path == "weapons" ||
-                           path == "magazines" ||
-                           ((classes.size() == 1) &&
-                            ((classes[0] == "weapon" || classes[0] == "weapons")
-                                 ? catalogueRow(true, name).has_value()
-                                 : classes[0] == "magazines" && catalogueRow(false, name)));
-        if (path == "header")
-            sawHeader = true;
-        if (!known) {
-            leaveOut(line, "die Klasse " + germanQuoted(excerpt(name)) + " mit ihrem Inhalt");
-            skipClassBody(line);
-            return;
-        }
-        classes.push_back(path);
-        openLines_.push_back(line);
-        openNames_.push_back(name);
-        lastEndLine_ = line_;
-    }
-
-    // Skips an unknown class up to its closing brace; all its lines go. Its
-    // values end where they end everywhere else, so a brace inside one
-    // neither opens nor closes anything.
-    void skipClassBody(int fromLine) {
-        int depth = 1;
-        while (pos_ < text_.size() && depth > 0) {
-            skipSpace();
-            if (pos_ >= text_.size())
-                break;
-            const char c = text_[pos_];
-            if (c == '"') {
-                passString();
-                continue;
-            }
-            if (c == '=') {
-                passValue(findDescriptionValue(text_, pos_ + 1, true));
-                continue;
-            }
-            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
-            ++pos_;
-        }
-        for (int l = fromLine; l <= line_; ++l)
-            lost_[static_cast<std::size_t>(l)] = true;
-    }
-
-    // Goes on after `value`, counting the lines of a list.
-    void passValue(const DescriptionValue& value) {
-        for (; pos_ < value.next; ++pos_)
-            if (text_[pos_] == '\n') {
-                ++line_;
-                lost_[static_cast<std::size_t>(line_)] = true;
-            }
-    }
-
-    // A string up to its closing quote or the end of its line.
-    void passString() {
-        ++pos_;
-        while (pos_ < text_.size() && text_[pos_] != '\n') {
-            if (text_[pos_++] == '"') {
-                if (pos_ < text_.size() && text_[pos_] == '"') {
-                    ++pos_;
-                    continue;
-                }
-                return;
-            }
-        }
-    }
-
-    void assignment(const std::vector<std::string>& classes, const std::string& key, int line) {
-        skipBlanks();
-        bool array = false;
-        if (pos_ < text_.size() && text_[pos_] == '[') { // "key[]"
-            array = true;
-            ++pos_;
-            skipBlanks();
-            if (pos_ < text_.size() && text_[pos_] == ']')
-                ++pos_;
-            skipBlanks();
-        }
-        if (pos_ >= text_.size() || text_[pos_] != '=') {
-            leaveOut(line, "die Zeile " + germanQuoted(excerpt(key + std::string(restOfLine()))));
-            return;
-        }
-        ++pos_;
-        // The value ends where the editor ends it too, on this line.
-        const DescriptionValue found = findDescriptionValue(text_, pos_, !classes.empty());
-        passValue(found);
-        std::string value;
-        if (found.list) {
-            array = true;
-        } else if (found.string || (found.unclosedString && !found.odd)) {
-            // Between the quotes; "" inside stands for one quote.
-            const std::size_t innerEnd = found.string ? found.end - 1 : found.end;
-            for (std::size_t p = found.begin + 1; p < innerEnd; ++p) {
-                value += text_[p];
-                if (text_[p] == '"' && p + 1 < innerEnd && text_[p + 1] == '"')
-                    ++p;
-            }
-        } else {
-            value = std::string(text_.substr(found.begin, found.end - found.begin));
-        }
-        const std::string lowerKey = lower(key);
-        const std::string path = classes.empty() ? lowerKey : classes.back() + "." + lowerKey;
-        lastEndLine_ = line_;
-        if (text_.substr(pos_, 1) != ";" && classes.empty() && !array)
-            missingSemicolon(line, key);
-        const std::string shown = excerpt(key + " = " + value);
-        if (array) {
-            leaveOut(line, "die Liste " + germanQuoted(key));
-            return;
-        }
-        if (!classes.empty() && classes.back().find('.') != std::string::npos &&
-            lowerKey == "count") {
-            const std::size_t dot = classes.back().find('.');
-            const std::string group = classes.back().substr(0, dot);
-            const std::string name = classes.back().substr(dot + 1);
-            const bool weapons = group != "magazines";
-            const std::optional<std::size_t> row = catalogueRow(weapons, name);
-            if (row && !hasControl(value)) {
-                (weapons ? out_.settings.weaponCounts[*row] : out_.settings.magazineCounts[*row]) =
-                    value;
-                return;
-            }
-        }
-        const KnownKey* known = knownKey(path);
-        if (!known) {
-            leaveOut(line, "der Eintrag " + germanQuoted(shown) + " (unbekannter Schlüssel)");
-            return;
-        }
-        if (path.starts_with("respawn"))
-            sawRespawn = true;
-        if (path == "header.minplayer" || path == "header.minplayers" ||
-            path == "header.maxplayers")
-            out_.hasPlayerCounts = true;
-        if (path == "onloadintro" || path == "onloadintrotime")
-            introLines_.emplace_back(line, key);
-        if (hasControl(value)) {
-            leaveOut(line, "der Wert von " + germanQuoted(key) + " (enthält ein Steuerzeichen)");
-            return;
-        }
-        switch (known->kind) {
-        case FieldKind::Text:
-        case FieldKind::Quoted:
-            out_.settings.*(known->text) = value;
-            return;
-        case FieldKind::Flag01:
-        case FieldKind::FlagTrueFalse: {
-            const std::string v = lower(value);
-            if (v == "1" || v == "true") {
-                out_.settings.*(known->flag) = true;
-            } else if (v == "0" || v == "false") {
-                out_.settings.*(known->flag) = false;
-            } else {
-                leaveOut(line, "der Eintrag " + germanQuoted(shown) +
-                                   " (erwartet 0 oder 1, true oder false)");
-                return;
-            }
-            // Written back the way the form writes it: another spelling goes.
-            const bool exact = known->kind == FieldKind::Flag01 ? (v == "1" || v == "0")
-                                                                 : (v == "true" || v == "false");
-            if (!exact)
-                lost_[static_cast<std::size_t>(line)] = true;
-            return;
-        }
-        }
-    }
-
-    void leaveOut(int line, const std::string& what) {
-        out_.leftOut.push_back("Zeile " + std::to_string(line) + ": " + what +
-                               " wird nicht übernommen.");
-        lost_[static_cast<std::size_t>(line)] = true;
-    }
-
-    // Spaces, line ends and comments; a comment's lines go when written again.
-    void skipSpace() {
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == '\n') {
-                ++line_;
-                ++pos_;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
-                ++pos_;
-            } else if (text_.substr(pos_, 2) == "//") {
-                lost_[static_cast<std::size_t>(line_)] = true;
-                while (pos_ < text_.size() && text_[pos_] != '\n')
-                    ++pos_;
-            } else if (text_.substr(pos_, 2) == "/*") {
-                lost_[static_cast<std::size_t>(line_)] = true;
-                const int from = line_;
-                pos_ += 2;
-                while (pos_ < text_.size() && text_.substr(pos_, 2) != "*/") {
-                    if (text_[pos_] == '\n') {
-                        ++line_;
-                        lost_[static_cast<std::size_t>(line_)] = true;
-                    }
-                    ++pos_;
-                }
-                if (pos_ >= text_.size())
-                    out_.notes.push_back("Zeile " + std::to_string(from) +
-                                         ": Der Kommentar „/*“ wird nicht geschlossen (es fehlt "
-                                         "„*/“); was danach steht, ist Kommentar.");
-                pos_ = std::min(text_.size(), pos_ + 2);
-            } else {
-                return;
-            }
-        }
-    }
-
-    // Spaces and tabs only; a comment ends the value like a line end.
-    void skipBlanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
-            ++pos_;
-    }
-
-    // A class's name as the editor cuts it: up to a blank, a line end,
-    // punctuation, a quote or a comment.
-    std::string className() {
-        const std::size_t start = pos_;
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"' ||
-                std::string_view("{}[];=:,").find(c) != std::string_view::npos ||
-                text_.substr(pos_, 2) == "//" || text_.substr(pos_, 2) == "/*")
-                break;
-            ++pos_;
-        }
-        return std::string(text_.substr(start, pos_ - start));
-    }
-
-    std::string identifier() {
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() &&
-               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
-            ++pos_;
-        return std::string(text_.substr(start, pos_ - start));
-    }
-
-    // The line up to its end, without the CR of a CR LF.
-    std::string restOfLine() {
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != '\n')
-            ++pos_;
-        std::string_view line = text_.substr(start, pos_ - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return std::string(trimmed(line));
-    }
-
-    // The game wants a semicolon after every entry; the form reads on without.
-    void missingSemicolon(int line, const std::string& key) {
-        std::size_t p = pos_;
-        while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t'))
-            ++p;
-        if (p < text_.size() && text_[p] == ';')
-            return;
-        if (++missingSemicolons_ <= 3)
-            out_.notes.push_back("Zeile " + std::to_string(line) + ": Nach " +
-                                 germanQuoted(excerpt(key)) + " fehlt das Semikolon.");
-    }
-
-    std::string_view text_;
-    ReadDescription& out_;
-    int lastEndLine_ = 0;
-    int missingSemicolons_ = 0;
-    std::vector<int> openLines_;
-    std::vector<std::string> openNames_;
-    std::vector<std::pair<int, std::string>> introLines_;
-    std::size_t pos_ = 0;
-    int line_ = 1;
-    int lines_ = 1;
-    std::vector<bool> lost_;
-};
 
 // A file as the composer writes it: reading it the general way and composing
 // again gives the same text.
@@ -596,35 +189,289 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
     return read;
 }
 
+// The reader over the tree: what the form takes, what it leaves out, and the
+// lines of the description file that a file written whole would lose.
+class TreeReader {
+  public:
+    explicit TreeReader(const MissionTree& t) : t_(t), kept_(t.seen.size(), false) {}
+
+    ReadDescription run() {
+        classes();
+        entries();
+        pieces();
+        notes();
+        read_.settings.kind =
+            sawHeader_ || sawRespawn_ ? MissionKind::Multiplayer : MissionKind::Singleplayer;
+        if (read_.settings.kind == MissionKind::Multiplayer)
+            for (const auto& [at, entry] : intro_) {
+                const EntryNode& e = t_.entries[entry];
+                leave(at, e.file, t_.where(e.file, e.line) + ": " + germanQuoted(e.key) +
+                                  " gehört nur zu Singleplayer-Missionen und wird für eine "
+                                  "Multiplayer-Mission nicht geschrieben.");
+                lose(e.file, e.line);
+            }
+        std::stable_sort(leftOut_.begin(), leftOut_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [at, text] : leftOut_)
+            read_.leftOut.push_back(std::move(text));
+        countLostLines();
+        for (const EntryNode& e : t_.entries)
+            if (!e.whyNot.empty() && fieldAtPath(e.path) && !insideUnknown(e.classIndex))
+                read_.uneditable.push_back(sentence(e) + "; Vellmark ändert diesen Eintrag nicht.");
+        return std::move(read_);
+    }
+
+  private:
+    // A class the form knows: Header, the weapon and magazine lists at the
+    // top, and the catalogue's rows inside those lists.
+    bool knownClass(const ClassNode& c) const {
+        if (c.parent < 0)
+            return c.path == "header" || c.path == "weapons" || c.path == "magazines";
+        const ClassNode& parent = t_.classes[static_cast<std::size_t>(c.parent)];
+        if (parent.parent >= 0 || (parent.path != "weapons" && parent.path != "magazines"))
+            return false;
+        return catalogueRow(parent.path == "weapons", c.name).has_value();
+    }
+    bool insideUnknown(int index) const {
+        while (index >= 0) {
+            const ClassNode& c = t_.classes[static_cast<std::size_t>(index)];
+            if (!knownClass(c))
+                return true;
+            index = c.parent;
+        }
+        return false;
+    }
+
+    void leave(std::size_t at, int file, std::string text) {
+        // Only the description file's own pieces are listed; what an
+        // included file holds beside the form's keys is that file's business.
+        if (file == 0)
+            leftOut_.emplace_back(at, std::move(text));
+    }
+    void leaveOut(std::size_t at, int file, int line, const std::string& what) {
+        leave(at, file, t_.where(file, line) + ": " + what + " wird nicht übernommen.");
+    }
+    void keep(std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < kept_.size(); ++i)
+            kept_[i] = true;
+    }
+    void lose(int file, int line) {
+        if (file == 0)
+            lost_.insert(line);
+    }
+
+    // The rest of the line a token begins, as a message quotes it.
+    std::string lineFrom(std::size_t at) const {
+        const SeenToken& tok = t_.seen[at];
+        if (tok.macro >= 0)
+            return std::string(t_.text(tok));
+        const std::string_view bytes = t_.sources[static_cast<std::size_t>(tok.file)].bytes;
+        std::size_t end = tok.begin;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        return excerpt(t_.utf8(tok.file, trimmed(bytes.substr(tok.begin, end - tok.begin))));
+    }
+
+    void classes() {
+        for (std::size_t index = 0; index < t_.classes.size(); ++index) {
+            const ClassNode& c = t_.classes[index];
+            if (c.parent < 0 && c.path == "header")
+                sawHeader_ = true;
+            if (c.parent >= 0 && insideUnknown(c.parent))
+                continue;
+            if (!knownClass(c)) {
+                leaveOut(c.begin, c.file, c.line,
+                         "die Klasse " + germanQuoted(excerpt(t_.utf8(c.file, c.name))) +
+                             " mit ihrem Inhalt");
+                continue;
+            }
+            keep(c.begin, c.open + 1);
+            if (c.close != kNone)
+                keep(c.close, c.end);
+        }
+    }
+
+    void entries() {
+        for (std::size_t index = 0; index < t_.entries.size(); ++index) {
+            const EntryNode& e = t_.entries[index];
+            if (insideUnknown(e.classIndex))
+                continue;
+            entry(index, e);
+        }
+    }
+
+    void entry(std::size_t index, const EntryNode& e) {
+        const std::string shown = excerpt(e.key + " = " + e.value);
+        if (e.classIndex < 0 && !e.array && !e.semicolon && ++missingSemicolons_ <= 3)
+            read_.notes.push_back(t_.where(e.file, e.line) + ": Nach " +
+                                  germanQuoted(excerpt(e.key)) + " fehlt das Semikolon.");
+        if (e.array) {
+            leaveOut(e.begin, e.file, e.line, "die Liste " + germanQuoted(e.key));
+            return;
+        }
+        const FieldInfo* field = fieldAtPath(e.path);
+        if (!field) {
+            leaveOut(e.begin, e.file, e.line,
+                     "der Eintrag " + germanQuoted(shown) + " (unbekannter Schlüssel)");
+            return;
+        }
+        if (e.classIndex < 0 && e.path.starts_with("respawn"))
+            sawRespawn_ = true;
+        if (field->place == FieldPlace::Header && field->text != &MissionSettings::gameType)
+            read_.hasPlayerCounts = true;
+        if (field->text == &MissionSettings::onLoadIntro ||
+            field->flag == &MissionSettings::onLoadIntroTime)
+            intro_.emplace_back(e.begin, index);
+        if (e.control) {
+            leaveOut(e.begin, e.file, e.line,
+                     "der Wert von " + germanQuoted(e.key) + " (enthält ein Steuerzeichen)");
+            return;
+        }
+        if (field->flag) {
+            const std::string v = lower(e.value);
+            if (v == "1" || v == "true") {
+                read_.settings.*(field->flag) = true;
+            } else if (v == "0" || v == "false") {
+                read_.settings.*(field->flag) = false;
+            } else {
+                leaveOut(e.begin, e.file, e.line,
+                         "der Eintrag " + germanQuoted(shown) +
+                             " (erwartet 0 oder 1, true oder false)");
+                return;
+            }
+            keep(e.begin, e.end);
+            // Written back the way the form writes it: another spelling goes.
+            const bool exact = field->kind == FieldValue::Flag01 ? (v == "1" || v == "0")
+                                                                   : (v == "true" || v == "false");
+            if (!exact)
+                lose(e.file, e.line);
+            return;
+        }
+        setFieldValue(*field, read_.settings, e.value);
+        keep(e.begin, e.end);
+    }
+
+    // Words that start no entry, braces that close nothing, classes named
+    // only, and preprocessor lines.
+    void pieces() {
+        for (std::size_t at : t_.strays)
+            leaveOut(at, t_.seen[at].file, t_.seen[at].line,
+                     "die Zeile " + germanQuoted(lineFrom(at)));
+        for (const MissionTree::Declaration& d : t_.declarations) {
+            const SeenToken& tok = t_.seen[d.at];
+            leaveOut(d.at, tok.file, tok.line,
+                     "die Zeile " + germanQuoted(excerpt("class " + t_.utf8(tok.file, d.name))) +
+                         " ohne Inhalt in geschweiften Klammern");
+        }
+        for (std::size_t at = 0; at < t_.seen.size(); ++at) {
+            const SeenToken& tok = t_.seen[at];
+            if (tok.kind == Kind::Directive)
+                leaveOut(at, tok.file, tok.line,
+                         "die Zeile " + germanQuoted(lineFrom(at)) +
+                             " (Anweisungen für den Präprozessor kennt die Maske nicht)");
+        }
+    }
+
+    void notes() {
+        for (const ClassNode& c : t_.classes)
+            if (c.close == kNone)
+                read_.notes.push_back(t_.where(c.file, c.line) + ": Die Klasse " +
+                                      germanQuoted(excerpt(t_.utf8(c.file, c.name))) +
+                                      " wird nicht geschlossen (es fehlt „};“); gelesen ist, was "
+                                      "bis zum Ende der Datei steht.");
+        for (std::size_t f = 0; f < t_.tokens.size(); ++f) {
+            const std::vector<DescriptionToken>& tokens = t_.tokens[f];
+            if (tokens.empty() || tokens.back().kind != Kind::BlockComment)
+                continue;
+            const DescriptionToken& last = tokens.back();
+            const std::string_view bytes = t_.sources[f].bytes;
+            if (last.end - last.begin < 4 || bytes.substr(last.end - 2, 2) != "*/")
+                read_.notes.push_back(t_.where(static_cast<int>(f), last.line) +
+                                      ": Der Kommentar „/*“ wird nicht geschlossen (es fehlt "
+                                      "„*/“); was danach steht, ist Kommentar.");
+        }
+        for (const MissionFinding& f : t_.preprocessor)
+            read_.notes.push_back(place(f) + f.text);
+        for (const MissionFinding& f : t_.outside)
+            read_.notes.push_back(place(f) + f.text);
+    }
+
+    std::string place(const MissionFinding& f) const {
+        const std::string line = "Zeile " + std::to_string(f.line) + ": ";
+        return f.file == t_.sources[0].name ? line : f.file + ", " + line;
+    }
+
+    void countLostLines() {
+        std::set<int> keptLines;
+        for (std::size_t at = 0; at < t_.seen.size(); ++at)
+            if (kept_[at] && t_.seen[at].file == 0)
+                keptLines.insert(t_.seen[at].line);
+        for (std::size_t at = 0; at < t_.seen.size(); ++at) {
+            const SeenToken& tok = t_.seen[at];
+            if (kept_[at] || tok.file != 0 || tok.kind == Kind::Blank ||
+                tok.kind == Kind::LineEnd || tok.kind == Kind::ByteOrderMark)
+                continue;
+            // A semicolon after what is kept on its line is written again.
+            if (tok.kind == Kind::Punctuation && t_.text(tok) == ";" && keptLines.count(tok.line))
+                continue;
+            const int span = tok.macro >= 0 ? 0 : lineEndsIn(t_.text(tok));
+            for (int l = tok.line; l <= tok.line + span; ++l)
+                lost_.insert(l);
+        }
+        lost_.insert(t_.unreadLines.begin(), t_.unreadLines.end());
+        read_.linesNotKept = static_cast<int>(lost_.size());
+    }
+
+    static int lineEndsIn(std::string_view text) {
+        int n = 0;
+        for (std::size_t p = 0; p < text.size(); ++p)
+            if (text[p] == '\n' ||
+                (text[p] == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n')))
+                ++n;
+        return n;
+    }
+
+    std::string sentence(const EntryNode& e) const {
+        const FieldInfo* f = fieldAtPath(e.path);
+        const std::string subject =
+            f && (f->weapon >= 0 || f->magazine >= 0) ? "die Anzahl bei " + germanQuoted(f->added)
+                                                      : germanQuoted(e.key);
+        return t_.where(e.file, e.line) + ": " + subject + " " + e.whyNot;
+    }
+
+    const MissionTree& t_;
+    ReadDescription read_;
+    std::vector<bool> kept_;
+    std::set<int> lost_;
+    std::vector<std::pair<std::size_t, std::string>> leftOut_;
+    std::vector<std::pair<std::size_t, std::size_t>> intro_;
+    bool sawHeader_ = false;
+    bool sawRespawn_ = false;
+    int missingSemicolons_ = 0;
+};
+
 } // namespace
 
+ReadDescription readTree(const MissionTree& tree) {
+    if (tree.sources.size() == 1) {
+        // UTF-8 with a byte order mark, UTF-8 without one where every byte
+        // fits, Windows-1252 otherwise.
+        const std::string_view bytes = tree.sources[0].bytes;
+        std::string text;
+        const std::string_view withoutMark =
+            bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+        if (platform::isValidUtf8(withoutMark) && withoutMark.size() != bytes.size())
+            text = std::string(withoutMark);
+        else
+            text = tree.utf8(0, bytes);
+        if (std::optional<ReadDescription> own = asWrittenByThisProgram(text))
+            return *own;
+    }
+    return TreeReader(tree).run();
+}
+
 ReadDescription readDescription(std::string_view bytes) {
-    // UTF-8 with a byte order mark, UTF-8 without one where every byte fits,
-    // Windows-1252 otherwise.
-    std::string text;
-    const std::string_view withoutMark =
-        bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
-    if (platform::isValidUtf8(withoutMark) && withoutMark.size() != bytes.size())
-        text = std::string(withoutMark);
-    else if (platform::isValidUtf8(bytes))
-        text = std::string(bytes);
-    else
-        text = platform::fromWindows1252(bytes);
-    if (std::optional<ReadDescription> own = asWrittenByThisProgram(text))
-        return *own;
-    // A line ends in LF, CR LF or a lone CR; the scanner sees LF for the
-    // last, in the same place, so lines count as the editor counts them.
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
-            text[i] = '\n';
-    ReadDescription read;
-    Scanner scanner(text, read);
-    scanner.run();
-    read.settings.kind = scanner.sawHeader || scanner.sawRespawn ? MissionKind::Multiplayer
-                                                                 : MissionKind::Singleplayer;
-    scanner.finish(read.settings.kind);
-    read.uneditable = uneditableKeys(bytes);
-    return read;
+    return readMission(missionFromText(bytes));
 }
 
 Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file,

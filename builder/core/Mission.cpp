@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "builder/core/Mission.h"
 
-#include "builder/core/DescriptionEdit.h"
+#include "builder/core/MessageText.h"
 #include "builder/core/MissionFiles.h"
+#include "builder/core/MissionTree_p.h"
+
+#include "platform/system/FileRead.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Utf8.h"
 
 namespace builder {
-
-// Interim: the description file alone.
-class MissionTree {
-  public:
-    std::vector<MissionSource> sources;
-};
 
 Mission::Mission() : tree_(std::make_unique<MissionTree>()) {}
 Mission::~Mission() = default;
@@ -26,40 +25,54 @@ const MissionTree& Mission::tree() const {
 }
 
 Result<Mission> loadMission(const std::filesystem::path& descriptionFile) {
-    std::string bytes;
-    Result<ReadDescription> read = readDescriptionFile(descriptionFile, &bytes);
-    if (!read)
-        return read.error();
-    Mission mission;
-    mission.tree_->sources.push_back({descriptionFile.filename().string(), descriptionFile, bytes});
-    return mission;
+    const platform::FileContent content =
+        platform::readWholeFile(descriptionFile, kMissionFileLimit);
+    const std::string shown =
+        germanQuoted(platform::displayable(platform::utf8FromPath(descriptionFile)));
+    switch (content.state) {
+    case platform::FileState::Read:
+        break;
+    case platform::FileState::Missing:
+        return Error{"Die Datei " + shown + " gibt es nicht."};
+    default:
+        return Error{"Die Datei " + shown +
+                     " lässt sich nicht lesen: " + platform::germanReason(content) + "."};
+    }
+    try {
+        Mission mission;
+        const std::filesystem::path folder = descriptionFile.parent_path();
+        mission.tree_->sources.push_back(
+            {platform::utf8FromPath(descriptionFile.filename()), descriptionFile, content.bytes});
+        buildMissionTree(*mission.tree_,
+                         [&folder](std::string_view includingName, std::string_view written) {
+                             return readIncludedFile(folder.empty() ? "." : folder, includingName,
+                                                     written);
+                         });
+        return mission;
+    } catch (const std::bad_alloc&) {
+        return Error{"Nicht genug Arbeitsspeicher, um die Mission zu lesen."};
+    }
 }
 
 Mission missionFromText(std::string_view bytes) {
     Mission mission;
     mission.tree_->sources.push_back({"description.ext", {}, std::string(bytes)});
+    buildMissionTree(*mission.tree_, {});
     return mission;
 }
 
 ReadDescription readMission(const Mission& mission) {
-    return readDescription(mission.sources().front().bytes);
+    return readTree(mission.tree());
 }
 
 Result<MissionEdit> editMission(const Mission& mission, const MissionSettings& before,
                                 const MissionSettings& after, MissionKind kind) {
-    const std::string& bytes = mission.sources().front().bytes;
-    Result<DescriptionEdit> edit = editDescription(bytes, before, after, kind);
-    if (!edit)
-        return edit.error();
-    MissionEdit out;
-    if (edit.value().bytes != bytes)
-        out.files.push_back({0, std::move(edit.value().bytes)});
-    out.notWritten = std::move(edit.value().notWritten);
-    out.changed = edit.value().changed;
-    return out;
+    return editTree(mission.tree(), before, after, kind);
 }
 
 Status writeMissionEdit(const Mission& mission, const MissionEdit& edit) {
+    if (edit.files.empty())
+        return {};
     std::vector<MissionFileChange> files;
     for (const MissionSource& source : mission.sources())
         files.push_back({source.file, source.bytes, source.bytes});
@@ -68,8 +81,8 @@ Status writeMissionEdit(const Mission& mission, const MissionEdit& edit) {
     return replaceMissionFiles(files);
 }
 
-std::vector<MissionFinding> checkMission(const Mission&) {
-    return {};
+std::vector<MissionFinding> checkMission(const Mission& mission) {
+    return checkTree(mission.tree());
 }
 
 } // namespace builder

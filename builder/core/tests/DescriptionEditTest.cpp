@@ -497,9 +497,6 @@ TEST(ValueEnd, ReaderAndEditorAgreeAndAnOddValueIsNeverHalfReplaced) {
         ASSERT_TRUE(delay.ok());
         EXPECT_EQ(delay.value().bytes,
                   std::string("respawn = 3;\r\n") + c.line + "\r\nrespawnDelay = 17;\r\n");
-        EXPECT_EQ(findDescriptionValue(original, original.find('=', 14) + 1, false).end,
-                  original.find(';', 14))
-            << "the value runs to its semicolon";
     }
 }
 
@@ -664,8 +661,10 @@ TEST(EditKind, ASwitchToSingleplayerRemovesWhatItDoesNotWrite) {
          false, 1},
         {"a respawn key sharing its line", "respawn = 3; maxScore = 9;\r\n",
          "respawn = 3; maxScore = 9;\r\n", false, 1},
-        {"a respawn key inside #ifdef", "#ifdef X\r\nrespawn = 3;\r\n#endif\r\nmaxScore = 9;\r\n",
-         "#ifdef X\r\nrespawn = 3;\r\n#endif\r\nmaxScore = 9;\r\n", false, 1},
+        // A macro of the game's own: whether the branch is read depends on
+        // the game, so the key counts and stays.
+        {"a respawn key inside #ifdef", "#ifdef __ARMA3__\r\nrespawn = 3;\r\n#endif\r\nmaxScore = 9;\r\n",
+         "#ifdef __ARMA3__\r\nrespawn = 3;\r\n#endif\r\nmaxScore = 9;\r\n", false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
