@@ -3,6 +3,7 @@
 
 #include "builder/core/Catalogue.h"
 #include "builder/core/DescriptionEdit.h"
+#include "builder/core/DescriptionFields.h"
 #include "builder/core/MessageText.h"
 #include "builder/core/NumberText.h"
 
@@ -111,9 +112,20 @@ class Composer {
         text_ += text;
         text_ += "\r\n";
     }
-    void flag(std::string_view key, bool set, std::string_view on, std::string_view off) {
-        text_ += key;
-        line(set ? on : off);
+    // A flag's line: its key from the field table, 1/0 or true/false.
+    void flag(const MissionSettings& s, bool MissionSettings::*member) {
+        const FieldInfo& f = fieldOf(member);
+        text_ += f.composed + " = ";
+        const bool trueFalse = f.kind == FieldValue::FlagTrueFalse;
+        line(s.*member ? (trueFalse ? "true" : "1") : (trueFalse ? "false" : "0"));
+    }
+    // A value's line: its key from the field table, inside class Header
+    // indented; false when the value cannot go into the file.
+    bool value(const MissionSettings& s, std::string MissionSettings::*member) {
+        const FieldInfo& f = fieldOf(member);
+        const std::string indent = f.place == FieldPlace::Header ? "   " : "";
+        return value(indent + f.composed + " = ", s.*member, f.fieldName,
+                     f.kind == FieldValue::Quoted && f.place == FieldPlace::Top);
     }
     // A key line whose value comes from the user; false when the value
     // cannot go into the file.
@@ -154,6 +166,7 @@ class Composer {
 };
 
 Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
+    using S = MissionSettings;
     if (kind != MissionKind::Singleplayer && kind != MissionKind::Multiplayer)
         return Error{"Bitte zuerst den Missionstyp wählen (Singleplayer oder Multiplayer)."};
     const bool multiplayer = kind == MissionKind::Multiplayer;
@@ -167,30 +180,22 @@ Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
     if (multiplayer) {
         c.line("//Vereinbarung des respawn");
         c.line();
-        for (const auto& [delay, name] :
-             {std::pair{&s.respawnDelay, "Respawndelay Unit"},
-              std::pair{&s.respawnVehicleDelay, "Respawndelay Vehicle"}})
-            if (auto error = delayTextProblem(*delay, name))
+        for (std::string S::*delay : {&S::respawnDelay, &S::respawnVehicleDelay})
+            if (auto error = delayTextProblem(s.*delay, fieldOf(delay).fieldName))
                 return *error;
-        if (!c.value("respawn = ", s.respawn, "Respawn Unit Typ") ||
-            !c.value("respawndelay = ", s.respawnDelay, "Respawndelay Unit") ||
-            !c.value("respawnvehicle = ", s.respawnVehicle, "Respawn Vehicle Typ") ||
-            !c.value("respawnVehicleDelay = ", s.respawnVehicleDelay, "Respawndelay Vehicle"))
+        if (!c.value(s, &S::respawn) || !c.value(s, &S::respawnDelay) ||
+            !c.value(s, &S::respawnVehicle) || !c.value(s, &S::respawnVehicleDelay))
             return c.error();
-        c.flag("disabledAI = ", s.disabledAI, "1", "0");
+        c.flag(s, &S::disabledAI);
         c.line();
         c.line();
     }
 
     c.line("//Vereinbarung der Gegenstände");
     c.line();
-    c.flag("ShowCompass = ", s.showCompass, "1", "0");
-    c.flag("ShowGPS = ", s.showGPS, "1", "0");
-    c.flag("ShowWatch = ", s.showWatch, "1", "0");
-    c.flag("ShowRadio = ", s.showRadio, "1", "0");
-    c.flag("ShowMap = ", s.showMap, "1", "0");
-    c.flag("ShowNotePad = ", s.showNotePad, "1", "0");
-    c.flag("ShowDeBriefing = ", s.showDeBriefing, "1", "0");
+    for (bool S::*flag : {&S::showCompass, &S::showGPS, &S::showWatch, &S::showRadio, &S::showMap,
+                          &S::showNotePad, &S::showDeBriefing})
+        c.flag(s, flag);
     c.line();
     c.line();
 
@@ -199,22 +204,19 @@ Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
     if (multiplayer) {
         c.line("class Header");
         c.line("{");
-        if (!c.value("   gameType = ", s.gameType, "Beschreibung (Typ der Mission)") ||
-            !c.value("   minPlayer = ", s.minPlayers, "Spielerzahl Min") ||
-            !c.value("   maxPlayers = ", s.maxPlayers, "Spielerzahl Max"))
+        if (!c.value(s, &S::gameType) || !c.value(s, &S::minPlayers) ||
+            !c.value(s, &S::maxPlayers))
             return c.error();
         c.line("};");
     }
-    if (!c.value("minScore = ", s.minScore, "Punkte Min") ||
-        !c.value("AvgScore = ", s.avgScore, "Punkte Mittel") ||
-        !c.value("maxScore = ", s.maxScore, "Punkte Max") ||
-        !c.value("Onloadmission = ", s.onLoadMission, "Missions Text", true))
+    if (!c.value(s, &S::minScore) || !c.value(s, &S::avgScore) || !c.value(s, &S::maxScore) ||
+        !c.value(s, &S::onLoadMission))
         return c.error();
-    c.flag("OnLoadMissionTime = ", s.onLoadMissionTime, "true", "false");
+    c.flag(s, &S::onLoadMissionTime);
     if (!multiplayer) {
-        if (!c.value("Onloadintro = ", s.onLoadIntro, "Intro Text", true))
+        if (!c.value(s, &S::onLoadIntro))
             return c.error();
-        c.flag("OnLoadintroTime = ", s.onLoadIntroTime, "true", "false");
+        c.flag(s, &S::onLoadIntroTime);
     }
     c.line();
 

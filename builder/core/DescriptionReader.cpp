@@ -107,29 +107,16 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
             }
             return out;
         };
-        struct TextKey {
-            const char* key;
-            std::string MissionSettings::*field;
-            bool quoted;
-        };
-        const TextKey textKeys[] = {
-            {"respawn = ", &MissionSettings::respawn, false},
-            {"respawndelay = ", &MissionSettings::respawnDelay, false},
-            {"respawnvehicle = ", &MissionSettings::respawnVehicle, false},
-            {"respawnVehicleDelay = ", &MissionSettings::respawnVehicleDelay, false},
-            {"   gameType = ", &MissionSettings::gameType, false},
-            {"   minPlayer = ", &MissionSettings::minPlayers, false},
-            {"   maxPlayers = ", &MissionSettings::maxPlayers, false},
-            {"minScore = ", &MissionSettings::minScore, false},
-            {"AvgScore = ", &MissionSettings::avgScore, false},
-            {"maxScore = ", &MissionSettings::maxScore, false},
-            {"Onloadmission = ", &MissionSettings::onLoadMission, true},
-            {"Onloadintro = ", &MissionSettings::onLoadIntro, true},
-        };
+        // Each key as the composer spells it, from the field table.
         bool taken = false;
-        for (const TextKey& k : textKeys) {
-            if (auto v = k.quoted ? quotedValue(k.key) : value(k.key)) {
-                read.settings.*(k.field) = k.quoted ? undoubled(*v) : std::string(*v);
+        for (const FieldInfo& f : descriptionFields()) {
+            if (!f.text)
+                continue;
+            const std::string key =
+                (f.place == FieldPlace::Header ? "   " : "") + f.composed + " = ";
+            const bool quoted = f.kind == FieldValue::Quoted && f.place == FieldPlace::Top;
+            if (auto v = quoted ? quotedValue(key) : value(key)) {
+                read.settings.*(f.text) = quoted ? undoubled(*v) : std::string(*v);
                 taken = true;
                 break;
             }
@@ -156,26 +143,11 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
             row.reset();
             continue;
         }
-        struct FlagKey {
-            const char* key;
-            bool MissionSettings::*field;
-            const char* on;
-        };
-        const FlagKey flagKeys[] = {
-            {"disabledAI = ", &MissionSettings::disabledAI, "1"},
-            {"ShowCompass = ", &MissionSettings::showCompass, "1"},
-            {"ShowGPS = ", &MissionSettings::showGPS, "1"},
-            {"ShowWatch = ", &MissionSettings::showWatch, "1"},
-            {"ShowRadio = ", &MissionSettings::showRadio, "1"},
-            {"ShowMap = ", &MissionSettings::showMap, "1"},
-            {"ShowNotePad = ", &MissionSettings::showNotePad, "1"},
-            {"ShowDeBriefing = ", &MissionSettings::showDeBriefing, "1"},
-            {"OnLoadMissionTime = ", &MissionSettings::onLoadMissionTime, "true"},
-            {"OnLoadintroTime = ", &MissionSettings::onLoadIntroTime, "true"},
-        };
-        for (const FlagKey& k : flagKeys) {
-            if (auto v = value(k.key)) {
-                read.settings.*(k.field) = *v == k.on;
+        for (const FieldInfo& f : descriptionFields()) {
+            if (!f.flag)
+                continue;
+            if (auto v = value(f.composed + " = ")) {
+                read.settings.*(f.flag) = *v == (f.kind == FieldValue::FlagTrueFalse ? "true" : "1");
                 break;
             }
         }

@@ -8,6 +8,7 @@
 #include "builder/core/Description.h"
 #include "builder/core/DescriptionEdit.h"
 #include "builder/core/DescriptionReader.h"
+#include "builder/core/Mission.h"
 
 #include "platform/system/Windows1252.h"
 
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +79,80 @@ void BM_OpenLargeHandWritten(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(largeHandWritten().size()));
 }
 BENCHMARK(BM_OpenLargeHandWritten);
+
+// The largest published missions keep their settings in a few hundred
+// included files: here 300 files of about 7 KB (2 MB together) in three
+// folders, each included from description.ext or from another include, with
+// classes, lists, comments, macros and #ifdef around the form's keys.
+const fs::path& largeMission() {
+    static const fs::path folder = [] {
+        const fs::path root = benchDir() / "mission";
+        fs::create_directories(root / "config" / "functions");
+        fs::create_directories(root / "Rsc");
+        std::string description = "// Mission \"Grosse Operation\"\r\n#define KEL_VERSION 3\r\n"
+                                  "#include \"Rsc\\Header.hpp\"\r\nrespawn = 3;\r\n"
+                                  "respawnDelay = KEL_DELAY;\r\n";
+        std::ofstream(root / "Rsc" / "Header.hpp", std::ios::binary)
+            << "#define KEL_DELAY 15\r\nclass Header\r\n{\r\n\tgameType = Coop;\r\n"
+               "\tmaxPlayers = 64;\r\n};\r\n";
+        std::size_t total = 0;
+        for (int i = 0; i < 299; ++i) {
+            const std::string folderName = i % 3 == 0 ? "config" : "config/functions";
+            const std::string name = folderName + "/part" + std::to_string(i) + ".hpp";
+            std::string text = "// Teil " + std::to_string(i) + "\r\n#ifdef KEL_VERSION\r\n";
+            for (int j = 0; text.size() < 7000; ++j)
+                text += "class Part" + std::to_string(i) + "_" + std::to_string(j) +
+                        "\r\n{\r\n\t/* Funktion */\r\n\tfile = \"functions\\fn_" +
+                        std::to_string(j) + ".sqf\";\r\n\tvalues[] = {1, 2, 3};\r\n"
+                        "\ttitle = \"Gr\xC3\xBC\xC3\x9F" "e\"; // Anzeige\r\n};\r\n";
+            text += "#endif\r\n";
+            total += text.size();
+            std::ofstream(root / name, std::ios::binary) << text;
+            description += "#include \"" + name + "\"\r\n";
+        }
+        description += "class Weapons { class M4 { count = 2; }; };\r\nshowMap = 1;\r\n";
+        std::ofstream(root / "description.ext", std::ios::binary) << description;
+        return root;
+    }();
+    return folder;
+}
+
+void BM_OpenLargeMission(benchmark::State& state) {
+    const fs::path file = largeMission() / "description.ext";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto mission = builder::loadMission(file);
+        auto read = builder::readMission(mission.value());
+        auto found = builder::checkMission(mission.value());
+        bytes = 0;
+        for (const builder::MissionSource& s : mission.value().sources())
+            bytes += s.bytes.size();
+        benchmark::DoNotOptimize(read);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["files"] = static_cast<double>(
+        builder::loadMission(file).value().sources().size());
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes));
+}
+BENCHMARK(BM_OpenLargeMission)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: reading the same 300 files' bytes and nothing else.
+void BM_BaselineReadLargeMission(benchmark::State& state) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(largeMission()))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const fs::path& f : files) {
+            std::ifstream in(f, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            bytes += text.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_BaselineReadLargeMission)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EditLargeHandWritten(benchmark::State& state) {
     const builder::ReadDescription read = builder::readDescription(largeHandWritten());
