@@ -12,6 +12,7 @@
 
 #include "FuzzSupport.h"
 
+#include "builder/core/Mission.h"
 #include "builder/core/tests/DescriptionGrammar.h"
 
 using namespace builder;
@@ -34,10 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::check(joined == bytes.size(), "the tokens reach the end of the file",
                 [&] { return fuzz::shown(bytes); });
-    const ReadDescription read = readDescription(bytes);
+    // Parsed once; the reader and every edit query the same tree.
+    const Mission mission = missionFromText(bytes);
+    const ReadDescription read = readMission(mission);
+    const auto editOf = [&](const MissionSettings& after, MissionKind kind) -> Result<DescriptionEdit> {
+        Result<MissionEdit> edit = editMission(mission, read.settings, after, kind);
+        if (!edit)
+            return edit.error();
+        DescriptionEdit out;
+        out.bytes = edit.value().files.empty() ? std::string(bytes) : edit.value().files[0].bytes;
+        out.notWritten = edit.value().notWritten;
+        return out;
+    };
     for (MissionKind kind : {MissionKind::Singleplayer, MissionKind::Multiplayer}) {
-        const Result<DescriptionEdit> same =
-            editDescription(bytes, read.settings, read.settings, kind);
+        const Result<DescriptionEdit> same = editOf(read.settings, kind);
         if (read.settings.kind == MissionKind::Multiplayer && kind == MissionKind::Singleplayer) {
             // Made singleplayer: what singleplayer does not have goes (how
             // it reads back is checked on the grammar's files below; on
@@ -58,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         after.onLoadIntro = "Jäger";
         after.weaponCounts[3] = after.weaponCounts[3] == "4" ? "0" : "4";
         after.magazineCounts[0] = "12";
-        const Result<DescriptionEdit> edit = editDescription(bytes, read.settings, after, kind);
+        const Result<DescriptionEdit> edit = editOf(after, kind);
         fuzz::check(edit.ok(), "an edit of plain values never fails",
                     [&] { return fuzz::shown(bytes); });
     }

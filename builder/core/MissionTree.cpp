@@ -152,10 +152,13 @@ class Preprocessor {
 
     void file(int index) {
         const std::size_t base = conditions_.size();
-        // Copied: reading an include may add sources and move the lists.
-        const std::vector<DescriptionToken> tokens = t_.tokens[static_cast<std::size_t>(index)];
-        const std::string_view bytes = t_.sources[static_cast<std::size_t>(index)].bytes;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
+        // Reading an include may add sources and tokens: each list is found
+        // again after one (a list's own buffer stays where it is when the
+        // lists around it move, and so does a source's text).
+        const std::size_t count = t_.tokens[static_cast<std::size_t>(index)].size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::vector<DescriptionToken>& tokens = t_.tokens[static_cast<std::size_t>(index)];
+            const std::string_view bytes = t_.sources[static_cast<std::size_t>(index)].bytes;
             if (t_.seen.size() > kMostSeenTokens) {
                 if (!exhausted_)
                     finding(index, tokens[i].line,
@@ -164,7 +167,7 @@ class Preprocessor {
                 exhausted_ = true;
                 return;
             }
-            const DescriptionToken& tok = tokens[i];
+            const DescriptionToken tok = tokens[i];
             const std::string_view text = bytes.substr(tok.begin, tok.end - tok.begin);
             if (tok.kind == Kind::Directive) {
                 directive(index, tok, text);

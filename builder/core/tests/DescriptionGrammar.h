@@ -15,6 +15,7 @@
 #include "builder/core/Catalogue.h"
 #include "builder/core/DescriptionEdit.h"
 #include "builder/core/DescriptionReader.h"
+#include "builder/core/Mission.h"
 
 #include "platform/system/Windows1252.h"
 
@@ -403,7 +404,21 @@ inline std::size_t valueEnd(std::string_view text, std::size_t pos) {
 // Edits `file` as a user of the form would and checks the outcome; returns
 // an empty text when every property holds, else what failed.
 inline std::string checkEdits(const GeneratedFile& file, const Pick& pick) {
-    const ReadDescription read = readDescription(file.bytes);
+    // Parsed once; the reader and every edit query the same tree.
+    const Mission mission = missionFromText(file.bytes);
+    const ReadDescription read = readMission(mission);
+    const auto editDescription = [&](const std::string&, const MissionSettings&,
+                                     const MissionSettings& after,
+                                     MissionKind kind) -> Result<DescriptionEdit> {
+        Result<MissionEdit> edit = editMission(mission, read.settings, after, kind);
+        if (!edit)
+            return edit.error();
+        DescriptionEdit out;
+        out.bytes = edit.value().files.empty() ? file.bytes : edit.value().files[0].bytes;
+        out.notWritten = edit.value().notWritten;
+        out.changed = edit.value().changed;
+        return out;
+    };
     const MissionKind kind = read.settings.kind;
     auto written = [&](const GField& f) {
         return kind == MissionKind::Multiplayer ? f.multiplayer : f.singleplayer;
