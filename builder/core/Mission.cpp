@@ -65,9 +65,51 @@ ReadDescription readMission(const Mission& mission) {
     return readTree(mission.tree());
 }
 
+namespace {
+
+// The mission as the game would read it after `edit`: every file as the
+// edit leaves it, each include answered as it was when the mission was read.
+MissionTree editedTree(const MissionTree& tree, const MissionEdit& edit) {
+    std::vector<std::string> bytes;
+    for (const MissionSource& s : tree.sources)
+        bytes.push_back(s.bytes);
+    for (const MissionEdit::File& f : edit.files)
+        bytes[f.source] = f.bytes;
+    MissionTree again;
+    again.sources.push_back(tree.sources[0]);
+    again.sources[0].bytes = bytes[0];
+    buildMissionTree(again, [&](std::string_view including, std::string_view written) {
+        const auto it = tree.answers.find({std::string(including), std::string(written)});
+        if (it == tree.answers.end())
+            return IncludedFile{};
+        IncludedFile answer = it->second;
+        for (std::size_t i = 0; i < tree.sources.size(); ++i)
+            if (tree.sources[i].name == answer.name)
+                answer.bytes = bytes[i];
+        return answer;
+    });
+    return again;
+}
+
+} // namespace
+
 Result<MissionEdit> editMission(const Mission& mission, const MissionSettings& before,
                                 const MissionSettings& after, MissionKind kind) {
-    return editTree(mission.tree(), before, after, kind);
+    Result<MissionEdit> edit = editTree(mission.tree(), before, after, kind);
+    if (!edit || edit.value().files.empty())
+        return edit;
+    // The rule every edit keeps: nothing defined twice in one scope that
+    // was not so before. Read again as the game would, the mission shows it.
+    const std::vector<MissionFinding> was = definedTwice(mission.tree());
+    const std::vector<MissionFinding> now = definedTwice(editedTree(mission.tree(), edit.value()));
+    if (now.size() > was.size()) {
+        const MissionFinding& first = now.front();
+        return Error{"Vellmark hat nichts geschrieben: Die Änderung würde in der Mission etwas "
+                     "doppelt festlegen (" +
+                     first.file + ", Zeile " + std::to_string(first.line) + ": " + first.text +
+                     ")."};
+    }
+    return edit;
 }
 
 Status writeMissionEdit(const Mission& mission, const MissionEdit& edit) {

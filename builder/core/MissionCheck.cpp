@@ -65,6 +65,14 @@ class Check {
         return out;
     }
 
+    std::vector<MissionFinding> twiceOnly() {
+        twice();
+        std::vector<MissionFinding> out;
+        for (auto& [at, finding] : found_)
+            out.push_back(std::move(finding));
+        return out;
+    }
+
   private:
     void add(std::size_t at, std::string text) {
         const SeenToken& tok = t_.seen[std::min(at, t_.seen.size() - 1)];
@@ -172,6 +180,10 @@ class Check {
 
 std::vector<MissionFinding> checkTree(const MissionTree& tree) {
     return Check(tree).run();
+}
+
+std::vector<MissionFinding> definedTwice(const MissionTree& tree) {
+    return Check(tree).twiceOnly();
 }
 
 } // namespace builder

@@ -442,8 +442,13 @@ class Preprocessor {
                         "Vellmark nicht.");
             return;
         }
-        const IncludedFile found =
-            reader_(t_.sources[static_cast<std::size_t>(index)].name, written);
+        const std::string including = t_.sources[static_cast<std::size_t>(index)].name;
+        const IncludedFile found = reader_(including, written);
+        if (!t_.answers.count({including, std::string(written)})) {
+            IncludedFile remembered = found;
+            remembered.bytes.clear(); // the bytes are the source's
+            t_.answers.emplace(std::pair{including, std::string(written)}, std::move(remembered));
+        }
         const std::string shown = germanQuoted(std::string(written));
         switch (found.state) {
         case IncludeState::Missing:

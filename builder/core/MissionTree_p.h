@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ class MissionTree {
     std::optional<std::size_t> lastTopEntry;
     bool closedAtEnd = true;
     bool includesFollowed = false;
+    // How each include was answered, by the including file's name and the
+    // name as written, so the mission can be read again from edited bytes.
+    std::map<std::pair<std::string, std::string>, IncludedFile> answers;
 
     // Pieces of the stream the reader names: words that start no entry,
     // "}" that closes no class, "class Name;" without a body (its name;
@@ -152,5 +156,7 @@ ReadDescription readTree(const MissionTree& tree);
 Result<MissionEdit> editTree(const MissionTree& tree, const MissionSettings& before,
                              const MissionSettings& after, MissionKind kind);
 std::vector<MissionFinding> checkTree(const MissionTree& tree);
+// The check's findings of a class or key defined twice in one scope.
+std::vector<MissionFinding> definedTwice(const MissionTree& tree);
 
 } // namespace builder
