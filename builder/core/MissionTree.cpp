@@ -822,6 +822,9 @@ class Parser {
                        ")";
         else if (macro)
             e.whyNot = "hat seinen Wert aus einem Makro" + macroPlace(v);
+        else if (valueTokens > 0 && (t_.text(seen_[v.begin]).starts_with("__EVAL") ||
+                                     t_.text(seen_[v.begin]).starts_with("__EXEC")))
+            e.whyNot = "wird vom Spiel berechnet (__EVAL oder __EXEC)";
         else if (valueTokens != 1)
             e.whyNot = valueTokens == 0 ? "hat keinen Wert"
                                         : "hat einen zusammengesetzten Wert (Ausdruck oder Makro)";
@@ -836,9 +839,7 @@ class Parser {
         else if (!e.quoted) {
             const std::string_view value = t_.text(seen_[v.begin]);
             if (value.starts_with("__") || value.find('(') != std::string_view::npos)
-                e.whyNot = value.starts_with("__EVAL") || value.starts_with("__EXEC")
-                               ? "wird vom Spiel berechnet (__EVAL oder __EXEC)"
-                               : "hat seinen Wert aus einem Makro";
+                e.whyNot = "hat seinen Wert aus einem Makro";
         }
         if (!stack_.empty())
             ++t_.classes[static_cast<std::size_t>(stack_.back())].statements;

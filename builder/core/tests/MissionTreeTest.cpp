@@ -245,15 +245,18 @@ TEST(MissionTree, AMissingKeyGoesIntoItsClassInTheIncludedFile) {
 TEST(MissionTree, AMacroValueShowsWhatItStandsForAndIsNotEdited) {
     const Files files = {
         {"description.ext", "#include \"version.sqf\"\nrespawn = 3;\nrespawnDelay = WF_RESPAWNDELAY;\n"
-                            "maxScore = WF_SCORE;\n"},
+                            "maxScore = WF_SCORE;\nminScore = __EVAL(2 * 3);\n"},
         {"version.sqf", "#define WF_RESPAWNDELAY 30\n#define WF_INNER 7\n#define WF_SCORE WF_INNER\n"},
     };
     const MissionTree tree = treeOf(files);
     const ReadDescription read = readTree(tree);
     EXPECT_EQ(read.settings.respawnDelay, "30");
     EXPECT_EQ(read.settings.maxScore, "7");
-    ASSERT_EQ(read.uneditable.size(), 2u);
+    ASSERT_EQ(read.uneditable.size(), 3u);
     EXPECT_NE(read.uneditable[0].find("Makro"), std::string::npos) << read.uneditable[0];
+    // __EVAL and __EXEC are the game's to compute: named, not evaluated.
+    EXPECT_EQ(read.settings.minScore, "__EVAL(2 * 3)");
+    EXPECT_NE(read.uneditable[2].find("__EVAL"), std::string::npos) << read.uneditable[2];
     EXPECT_NE(read.uneditable[0].find("version.sqf, Zeile 1"), std::string::npos)
         << read.uneditable[0];
     MissionSettings after = read.settings;
