@@ -335,6 +335,10 @@ class TreeReader {
                      "die Zeile " + germanQuoted(excerpt("class " + t_.utf8(tok.file, d.name))) +
                          " ohne Inhalt in geschweiften Klammern");
         }
+        // Where the mission's files are read, the preprocessor's lines are
+        // followed as the game follows them; a file read alone names them.
+        if (t_.includesFollowed)
+            return;
         for (std::size_t at = 0; at < t_.seen.size(); ++at) {
             const SeenToken& tok = t_.seen[at];
             if (tok.kind == Kind::Directive)
