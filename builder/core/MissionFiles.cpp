@@ -129,9 +129,37 @@ Error replaceError(const platform::ReplaceResult& result, const fs::path& file) 
 
 } // namespace
 
+namespace {
+
+bool isEntryName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        c = foldAscii(c);
+    return out;
+}
+
+// The exact name where the listing left it out: hidden entries are not
+// listed, and a folder may be searchable without being listable.
+std::optional<fs::path> exactEntry(const fs::path& where, std::string_view name) {
+    const fs::path exact = where / platform::pathFromUtf8(name);
+    const platform::FileContent probed = platform::probeFile(exact);
+    const bool absent = probed.state == platform::FileState::Missing ||
+                        probed.error.kind == platform::ErrorKind::Missing ||
+                        probed.error.kind == platform::ErrorKind::NotFolder;
+    if (absent)
+        return std::nullopt;
+    return exact;
+}
+
+} // namespace
+
 std::optional<fs::path> findAnyCase(const fs::path& folder, std::string_view name) {
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    if (!isEntryName(name))
         return std::nullopt;
     const fs::path where = folderOrCurrent(folder);
     const platform::FolderNames listed = platform::listFolder(where);
@@ -144,20 +172,39 @@ std::optional<fs::path> findAnyCase(const fs::path& folder, std::string_view nam
     }
     if (found)
         return where / platform::pathFromUtf8(*found);
-    // The listing leaves out hidden entries, and a folder may be searchable
-    // without being listable: the exact name is still looked for there.
-    const fs::path exact = where / platform::pathFromUtf8(name);
-    const platform::FileContent probed = platform::probeFile(exact);
-    const bool absent = probed.state == platform::FileState::Missing ||
-                        probed.error.kind == platform::ErrorKind::Missing ||
-                        probed.error.kind == platform::ErrorKind::NotFolder;
-    if (!absent)
-        return exact;
-    return std::nullopt;
+    return exactEntry(where, name);
 }
 
-IncludedFile readIncludedFile(const fs::path& missionFolder, std::string_view includingName,
-                              std::string_view written) {
+std::optional<fs::path> FolderListings::findAnyCase(const fs::path& folder, std::string_view name) {
+    if (!isEntryName(name))
+        return std::nullopt;
+    const fs::path where = folderOrCurrent(folder);
+    auto at = listed_.find(where);
+    if (at == listed_.end()) {
+        Listing listing;
+        for (std::string& entry : platform::listFolder(where).names) {
+            std::string key = folded(entry);
+            const auto [spelling, added] = listing.byFolded.try_emplace(std::move(key), entry);
+            if (!added && entry < spelling->second)
+                spelling->second = entry;
+            listing.exact.insert(std::move(entry));
+        }
+        at = listed_.emplace(where, std::move(listing)).first;
+    }
+    const Listing& listing = at->second;
+    if (listing.exact.contains(std::string(name)))
+        return where / platform::pathFromUtf8(name);
+    if (const auto spelling = listing.byFolded.find(folded(name));
+        spelling != listing.byFolded.end())
+        return where / platform::pathFromUtf8(spelling->second);
+    return exactEntry(where, name);
+}
+
+namespace {
+
+template <class Find>
+IncludedFile readIncluded(const fs::path& missionFolder, std::string_view includingName,
+                          std::string_view written, Find find) {
     IncludedFile result;
     result.name = withSlashes(written);
     if (written.empty() || written.front() == '\\' || written.front() == '/' ||
@@ -195,7 +242,7 @@ IncludedFile readIncludedFile(const fs::path& missionFolder, std::string_view in
     fs::path at = folderOrCurrent(missionFolder);
     std::vector<std::string> found;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::optional<fs::path> entry = findAnyCase(at, parts[i]);
+        const std::optional<fs::path> entry = find(at, parts[i]);
         if (!entry) {
             for (std::size_t rest = i; rest < parts.size(); ++rest)
                 found.emplace_back(parts[rest]);
@@ -224,6 +271,23 @@ IncludedFile readIncludedFile(const fs::path& missionFolder, std::string_view in
         break;
     }
     return result;
+}
+
+} // namespace
+
+IncludedFile readIncludedFile(const fs::path& missionFolder, std::string_view includingName,
+                              std::string_view written) {
+    return readIncluded(
+        missionFolder, includingName, written,
+        [](const fs::path& folder, std::string_view name) { return findAnyCase(folder, name); });
+}
+
+IncludedFile readIncludedFile(const fs::path& missionFolder, std::string_view includingName,
+                              std::string_view written, FolderListings& listings) {
+    return readIncluded(missionFolder, includingName, written,
+                        [&](const fs::path& folder, std::string_view name) {
+                            return listings.findAnyCase(folder, name);
+                        });
 }
 
 Status replaceMissionFiles(std::span<const MissionFileChange> files) {

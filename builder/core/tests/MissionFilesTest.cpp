@@ -118,6 +118,23 @@ TEST_F(MissionFilesTest, OfTwoSpellingsTheExactOneElseTheFirstInByteOrder) {
     EXPECT_EQ(findAnyCase(mission(), "COMMON.HPP")->filename(), "Common.hpp");
     EXPECT_EQ(readIncludedFile(mission(), "description.ext", "common.hpp").bytes, "klein");
     EXPECT_EQ(readIncludedFile(mission(), "description.ext", "COMMON.hpp").bytes, "groß");
+    FolderListings listings;
+    EXPECT_EQ(listings.findAnyCase(mission(), "COMMON.HPP")->filename(), "Common.hpp");
+    EXPECT_EQ(listings.findAnyCase(mission(), "common.hpp")->filename(), "common.hpp");
+    EXPECT_EQ(readIncludedFile(mission(), "description.ext", "cOMMON.hpp", listings).bytes, "groß");
+}
+
+// Listed once, a folder still finds by its exact name what was made after
+// the listing, and nothing that was removed is read.
+TEST_F(MissionFilesTest, ListedOnceAFolderStillFindsNewFilesByTheirExactName) {
+    writeBytes(mission() / "Alt.hpp", "alt");
+    FolderListings listings;
+    EXPECT_EQ(readIncludedFile(mission(), "description.ext", "alt.hpp", listings).bytes, "alt");
+    writeBytes(mission() / "Neu.hpp", "neu");
+    fs::remove(mission() / "Alt.hpp");
+    EXPECT_EQ(readIncludedFile(mission(), "description.ext", "Neu.hpp", listings).bytes, "neu");
+    EXPECT_EQ(readIncludedFile(mission(), "description.ext", "alt.hpp", listings).state,
+              IncludeState::Missing);
 }
 
 // A hidden file is not listed, yet its exact name is found.
@@ -194,23 +211,29 @@ TEST_F(MissionFilesTest, IncludesAreFoundAsTheGameFindsThem) {
         {"description.ext", "Sounds", IncludeState::Unreadable, "Sounds", ""},
         {"description.ext", "config\\..", IncludeState::Unreadable, "config/..", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.including) + " → " + c.written);
-        const IncludedFile got = readIncludedFile(mission(), c.including, c.written);
-        EXPECT_EQ(got.state, c.state);
-        EXPECT_EQ(got.name, c.name);
-        EXPECT_EQ(got.bytes, c.bytes);
-        if (c.state == IncludeState::Found) {
-            EXPECT_EQ(fs::weakly_canonical(got.file),
-                      fs::weakly_canonical(mission() / fs::path(c.name)));
+    // Each folder listed anew for every include, and each once for all.
+    FolderListings listings;
+    for (const bool listedOnce : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.including) + " → " + c.written +
+                         (listedOnce ? " (listed once)" : ""));
+            const IncludedFile got =
+                listedOnce ? readIncludedFile(mission(), c.including, c.written, listings)
+                           : readIncludedFile(mission(), c.including, c.written);
+            EXPECT_EQ(got.state, c.state);
+            EXPECT_EQ(got.name, c.name);
+            EXPECT_EQ(got.bytes, c.bytes);
+            if (c.state == IncludeState::Found) {
+                EXPECT_EQ(fs::weakly_canonical(got.file),
+                          fs::weakly_canonical(mission() / fs::path(c.name)));
+            }
+            if (c.state == IncludeState::Unreadable) {
+                EXPECT_NE(got.reason.find("Ordner"), std::string::npos) << got.reason;
+            }
+            if (c.state != IncludeState::Unreadable) {
+                EXPECT_TRUE(got.reason.empty()) << got.reason;
+            }
         }
-        if (c.state == IncludeState::Unreadable) {
-            EXPECT_NE(got.reason.find("Ordner"), std::string::npos) << got.reason;
-        }
-        if (c.state != IncludeState::Unreadable) {
-            EXPECT_TRUE(got.reason.empty()) << got.reason;
-        }
-    }
 }
 
 // A file larger than the limit is never read whole: a reason, no bytes.
