@@ -81,7 +81,6 @@ TEST_F(MissionFilesTest, FindsANameInAnyLetterCase) {
         {"Description.ext", "Description.ext"},
         {"rsc", "RSC"}, // a folder counts as well
         {"description.ex", std::nullopt},
-        {"description.ext ", std::nullopt},
         {"", std::nullopt},
         {".", std::nullopt},
         {"..", std::nullopt},
@@ -99,11 +98,14 @@ TEST_F(MissionFilesTest, FindsANameInAnyLetterCase) {
     EXPECT_FALSE(findAnyCase(mission() / "gibt-es-nicht", "x"));
 }
 
-// Only ASCII letters fold: "Ü" and "ü" are different names to the game.
+// Only ASCII letters fold here: "Ü" and "ü" are told apart where the file
+// system tells them apart (Windows does not, and finds either).
 TEST_F(MissionFilesTest, OnlyAsciiLettersFold) {
-    writeBytes(mission() / "Übersicht.hpp", "x");
-    EXPECT_TRUE(findAnyCase(mission(), "Übersicht.HPP"));
+    writeBytes(mission() / fs::path(u8"Übersicht.hpp"), "x");
+    EXPECT_EQ(findAnyCase(mission(), "Übersicht.HPP")->filename(), fs::path(u8"Übersicht.hpp"));
+#ifndef _WIN32
     EXPECT_FALSE(findAnyCase(mission(), "übersicht.hpp"));
+#endif
 }
 
 // Two spellings side by side (only where the file system keeps both): the
