@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -249,6 +250,119 @@ TEST_F(MissionFilesTest, AFileLargerThanTheLimitIsUnreadableWithAReason) {
     EXPECT_FALSE(huge.reason.empty());
     EXPECT_EQ(readIncludedFile(mission(), "description.ext", "limit.hpp").bytes.size(),
               kMissionFileLimit);
+}
+
+// Generated missions: folders and files in mixed letter case, and every
+// file included from every other by a path written as people write them
+// (relative to the including file, "..", "\\" or "/", any letter case). The
+// model knows each file's place; whatever climbs out of the mission is
+// outside, and a file beside the mission is never read.
+TEST_F(MissionFilesTest, GeneratedIncludesFindTheFileTheModelNames) {
+    std::mt19937 random(3101);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const auto anyCase = [&](std::string name) {
+        for (char& c : name)
+            if (std::isalpha(static_cast<unsigned char>(c)) && pick(2))
+                c = static_cast<char>(std::isupper(static_cast<unsigned char>(c))
+                                          ? std::tolower(static_cast<unsigned char>(c))
+                                          : std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    writeBytes(root_ / "secret.hpp", "never read");
+    const char* folderNames[] = {"Rsc", "config", "Functions", "ui", "Sounds"};
+    const char* fileNames[] = {"Header.hpp", "params.HPP", "cfgSounds.hpp", "defines.h",
+                               "version.sqf"};
+    for (int mission = 0; mission < 10; ++mission) {
+        SCOPED_TRACE(mission);
+        fs::remove_all(this->mission());
+        fs::create_directories(this->mission());
+        // Each file as parts below the mission folder, spelled as on disk.
+        std::vector<std::vector<std::string>> files;
+        for (int f = 0; f < 12; ++f) {
+            std::vector<std::string> parts;
+            for (int depth = pick(4); depth > 0; --depth)
+                parts.push_back(folderNames[pick(5)]);
+            parts.push_back(std::to_string(f) + fileNames[pick(5)]);
+            fs::path on = this->mission();
+            for (const std::string& part : parts)
+                on /= part;
+            if (fs::exists(on.parent_path()) && !fs::is_directory(on.parent_path()))
+                continue;
+            writeBytes(on, "file " + std::to_string(f));
+            files.push_back(parts);
+        }
+        for (const auto& from : files) {
+            for (const auto& to : files) {
+                const std::vector<std::string> fromFolder(from.begin(), from.end() - 1);
+                std::size_t common = 0;
+                while (common < fromFolder.size() && common + 1 < to.size() &&
+                       fromFolder[common] == to[common])
+                    ++common;
+                std::vector<std::string> path;
+                for (std::size_t up = common; up < fromFolder.size(); ++up)
+                    path.push_back("..");
+                path.insert(path.end(), to.begin() + static_cast<std::ptrdiff_t>(common), to.end());
+                const bool escape = pick(6) == 0;
+                if (escape)
+                    path.insert(path.begin(), fromFolder.size() + 1, "..");
+                std::string written = pick(4) == 0 ? ".\\" : "";
+                for (std::size_t i = 0; i < path.size(); ++i)
+                    written += (i ? (pick(2) ? "\\" : "/") : "") + anyCase(path[i]);
+                if (escape)
+                    written += "/../secret.hpp";
+                std::string including, expectedName;
+                for (const std::string& part : from)
+                    including += (including.empty() ? "" : "/") + part;
+                for (const std::string& part : to)
+                    expectedName += (expectedName.empty() ? "" : "/") + part;
+                SCOPED_TRACE(including + " → " + written);
+                const IncludedFile got = readIncludedFile(this->mission(), including, written);
+                if (escape) {
+                    EXPECT_EQ(got.state, IncludeState::OutsideMission);
+                    EXPECT_TRUE(got.bytes.empty());
+                    continue;
+                }
+                ASSERT_EQ(got.state, IncludeState::Found);
+                EXPECT_EQ(got.name, expectedName);
+                EXPECT_EQ(got.bytes, readBytes(this->mission() / fs::path(expectedName)));
+            }
+        }
+    }
+}
+
+// Whatever bytes stand between the quotes, the answer is one of the four
+// states, and nothing outside the mission folder is ever read.
+TEST_F(MissionFilesTest, AnyWrittenNameStaysInsideTheMission) {
+    writeBytes(root_ / "secret.hpp", "never read");
+    writeBytes(mission() / "Rsc" / "Header.hpp", "inside");
+    std::mt19937 random(3102);
+    const std::string pieces[] = {"..",       "\\",         "/",          "Rsc",
+                                  "rSC",      "header.HPP", "Header.hpp", "secret.hpp",
+                                  ".",        "C:",         " ",          std::string(1, '\0'),
+                                  "\xC3\x9C", "*",          "mission"};
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), length(0, 8);
+    int found = 0, outside = 0;
+    FolderListings listings;
+    for (int round = 0; round < 3000; ++round) {
+        std::string written;
+        for (std::size_t n = length(random); n > 0; --n)
+            written += pieces[piece(random)];
+        SCOPED_TRACE(written);
+        for (const IncludedFile& got :
+             {readIncludedFile(mission(), "Rsc/Header.hpp", written),
+              readIncludedFile(mission(), "description.ext", written, listings)}) {
+            found += got.state == IncludeState::Found;
+            outside += got.state == IncludeState::OutsideMission;
+            if (got.state == IncludeState::Found) {
+                ASSERT_EQ(got.bytes, "inside");
+            } else {
+                ASSERT_TRUE(got.bytes.empty());
+            }
+        }
+    }
+    // The rounds reached the file and the way out alike.
+    EXPECT_GT(found, 0);
+    EXPECT_GT(outside, 0);
 }
 
 // --- replacing the files of one edit together ------------------------------
