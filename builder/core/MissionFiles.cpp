@@ -144,8 +144,13 @@ std::string folded(std::string_view name) {
 }
 
 // The exact name where the listing left it out: hidden entries are not
-// listed, and a folder may be searchable without being listable.
+// listed, and a folder may be searchable without being listable. Only a name
+// that means itself on every system is looked up this way: Windows reads "C:"
+// as a drive, "x:y" as a stream of x, and drops a final dot or space (".. "
+// would be the folder above).
 std::optional<fs::path> exactEntry(const fs::path& where, std::string_view name) {
+    if (name.find(':') != std::string_view::npos || name.back() == '.' || name.back() == ' ')
+        return std::nullopt;
     const fs::path exact = where / platform::pathFromUtf8(name);
     const platform::FileContent probed = platform::probeFile(exact);
     const bool absent = probed.state == platform::FileState::Missing ||

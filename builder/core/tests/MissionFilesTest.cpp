@@ -86,6 +86,11 @@ TEST_F(MissionFilesTest, FindsANameInAnyLetterCase) {
         {".", std::nullopt},
         {"..", std::nullopt},
         {"rsc/../Description.ext", std::nullopt}, // one entry, never a path
+        // names Windows would read as something else than themselves
+        {"C:", std::nullopt},
+        {"Description.ext:stream", std::nullopt},
+        {".. ", std::nullopt},
+        {"RSC.", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
@@ -210,6 +215,11 @@ TEST_F(MissionFilesTest, IncludesAreFoundAsTheGameFindsThem) {
         {"description.ext", "Rsc\\Header.hpp\\x.hpp", IncludeState::Missing, "Rsc/Header.hpp/x.hpp",
          ""},
         {"description.ext", "", IncludeState::Missing, "", ""},
+        // what Windows would read as a way out is no name of the mission
+        {"description.ext", "Rsc\\.. \\.. \\outside.hpp", IncludeState::Missing,
+         "Rsc/.. /.. /outside.hpp", ""},
+        {"description.ext", "Rsc\\C:\\outside.hpp", IncludeState::Missing, "Rsc/C:/outside.hpp",
+         ""},
         // there, but no file to read
         {"description.ext", "Sounds", IncludeState::Unreadable, "Sounds", ""},
         {"description.ext", "config\\..", IncludeState::Unreadable, "config/..", ""},
