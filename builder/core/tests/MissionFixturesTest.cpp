@@ -68,7 +68,16 @@ class MissionCopy {
                 ("vellmark_fixture_" + std::to_string(random()) + "_" + fixture);
         fs::remove_all(path_);
         fs::create_directories(path_);
-        fs::copy(kMissions / fixture, path_, fs::copy_options::recursive);
+        // File by file: a whole folder copied onto one that exists fails on
+        // some systems.
+        const fs::path from = kMissions / fixture;
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            const fs::path to = path_ / entry.path().lexically_relative(from);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else
+                fs::copy_file(entry.path(), to);
+        }
     }
     ~MissionCopy() {
         std::error_code ec;
