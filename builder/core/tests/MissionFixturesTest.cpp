@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -178,9 +179,10 @@ INSTANTIATE_TEST_SUITE_P(All, FixtureFiles, testing::ValuesIn(allFixtures()),
                              return info.param;
                          });
 
-class FixtureMission : public testing::TestWithParam<Expected> {};
+class FixtureValues : public testing::TestWithParam<Expected> {};
+class FixtureCheck : public testing::TestWithParam<Expected> {};
 
-TEST_P(FixtureMission, ShowsTheValuesTheGameSees) {
+TEST_P(FixtureValues, ShowsTheValuesTheGameSees) {
     const Expected& e = GetParam();
     const Result<Mission> mission = loadFixture(kMissions / e.fixture);
     ASSERT_TRUE(mission.ok()) << mission.error().message;
@@ -196,7 +198,7 @@ TEST_P(FixtureMission, ShowsTheValuesTheGameSees) {
     EXPECT_EQ(countsShown(catalogueMagazines, s.magazineCounts), e.magazines);
 }
 
-TEST_P(FixtureMission, TheCheckFindsWhatIsWrongAndWhere) {
+TEST_P(FixtureCheck, FindsWhatIsWrongAndWhere) {
     const Expected& e = GetParam();
     const Result<Mission> mission = loadFixture(kMissions / e.fixture);
     ASSERT_TRUE(mission.ok()) << mission.error().message;
@@ -205,7 +207,13 @@ TEST_P(FixtureMission, TheCheckFindsWhatIsWrongAndWhere) {
         EXPECT_FALSE(f.text.empty());
         found.push_back({f.file, f.line});
     }
-    EXPECT_EQ(found, e.findings);
+    std::vector<Finding> expected = e.findings;
+    const auto byPlace = [](const Finding& a, const Finding& b) {
+        return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+    };
+    std::sort(found.begin(), found.end(), byPlace);
+    std::sort(expected.begin(), expected.end(), byPlace);
+    EXPECT_EQ(found, expected);
 }
 
 Expected mp(std::string fixture, std::string respawn, std::string delay, std::string gameType,
@@ -234,12 +242,9 @@ Expected withPool(Expected e, std::map<std::string, std::string> weapons,
     return e;
 }
 
-// Missions that keep their values in included files or between comments,
-// and the faults the check names. These wait for the reader of the whole
-// mission.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_WithIncludes, FixtureMission,
-    testing::Values(
+// What each fixture mission shows and holds, as its README says.
+std::vector<Expected> allExpected() {
+    return {
         mp("a3_coop_rsc", "3", "15", "Coop", "1", "40", "Sichert den Flugplatz vor Tagesanbruch."),
         mp("a2_pvp_1252_case", "3", "10", "TDM", "2", "24",
            "Häuserkampf in Chernogorsk – Überfall im Morgengrauen"),
@@ -257,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         withPool(mp("everything", "3", "30", "Coop", "1", "40",
                     "Überfall auf Chernogorsk – Häuserkampf"),
                  {{"M16A2", "4"}, {"M4A1", "1"}, {"AK47", "2"}}, {{"30Rnd_556x45_Stanag", "48"}}),
-        mp("cut_off", "3", "10", "Coop", "1", "1", "Abgebrochen", {{"Header.hpp", 1}}),
+        mp("included_twice", "3", "10", "PVP", "2", "30", kStartText),
+        mp("cut_off", "3", "10", "Coop", "1", "1", "Abgebrochen",
+           {{"Header.hpp", 1}, {"Header.hpp", 5}}),
         mp("check_defined_twice", "3", "10", "Coop", "1", "40", kStartText,
            {{"description.ext", 4}, {"description.ext", 6}}),
         mp("check_missing_semicolon", "3", "10", "Coop", "1", "8", "Ohne Strichpunkt",
@@ -274,8 +281,46 @@ INSTANTIATE_TEST_SUITE_P(
            {{"description.ext", 2}}),
         mp("check_include_cycle", "3", "10", "Coop", "1", "4", "Kreis", {{"b.hpp", 2}}),
         mp("check_macro_before_define", "3", "RESPAWN_TIME", "Coop", "1", "1", kStartText,
-           {{"description.ext", 3}})),
-    fixtureName);
+           {{"description.ext", 3}})};
+}
+
+// The fixtures whose values stand in description.ext itself, as far as a
+// reader of that file alone sees them.
+bool valuesInDescriptionAlone(const Expected& e) {
+    for (const char* name :
+         {"cut_off", "check_missing_semicolon", "check_unclosed_class", "check_unclosed_comment",
+          "check_typographic_quotes", "check_macro_before_define"})
+        if (e.fixture == name)
+            return true;
+    return false;
+}
+
+std::vector<Expected> expectedWhere(bool (*keep)(const Expected&), bool kept) {
+    std::vector<Expected> chosen;
+    for (Expected& e : allExpected())
+        if (keep(e) == kept)
+            chosen.push_back(std::move(e));
+    return chosen;
+}
+
+bool nothingToFind(const Expected& e) {
+    return e.findings.empty();
+}
+
+INSTANTIATE_TEST_SUITE_P(DescriptionAlone, FixtureValues,
+                         testing::ValuesIn(expectedWhere(valuesInDescriptionAlone, true)),
+                         fixtureName);
+INSTANTIATE_TEST_SUITE_P(NothingToFind, FixtureCheck,
+                         testing::ValuesIn(expectedWhere(nothingToFind, true)), fixtureName);
+
+// Missions that keep their values in included files or between comments,
+// and the faults the check names: these wait for the reader and the check
+// of the whole mission.
+INSTANTIATE_TEST_SUITE_P(DISABLED_WithIncludes, FixtureValues,
+                         testing::ValuesIn(expectedWhere(valuesInDescriptionAlone, false)),
+                         fixtureName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, FixtureCheck,
+                         testing::ValuesIn(expectedWhere(nothingToFind, false)), fixtureName);
 
 // --- a changed value lands where it stands --------------------------------
 
@@ -344,11 +389,18 @@ std::string editName(const testing::TestParamInfo<ValueEdit>& info) {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(OneFile, FixtureEdit,
-                         testing::Values(ValueEdit{"PlayersBesideAComment", "comments_everywhere",
-                                                   &MissionSettings::maxPlayers, -1, "5",
-                                                   "description.ext", 9, "6", "5"}),
-                         editName);
+INSTANTIATE_TEST_SUITE_P(
+    OneFile, FixtureEdit,
+    testing::Values(ValueEdit{"TextInDescription", "a3_coop_rsc", &MissionSettings::onLoadMission,
+                              -1, "Haltet den Flugplatz.", "description.ext", 7,
+                              "Sichert den Flugplatz vor Tagesanbruch.", "Haltet den Flugplatz."},
+                    ValueEdit{"PlayersInDescriptionWithCapitalD", "a2_pvp_1252_case",
+                              &MissionSettings::maxPlayers, -1, "20", "Description.ext", 9, "24",
+                              "20"},
+                    ValueEdit{"PlayersBesideAComment", "comments_everywhere",
+                              &MissionSettings::maxPlayers, -1, "5", "description.ext", 9, "6",
+                              "5"}),
+    editName);
 
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_WithIncludes, FixtureEdit,
@@ -359,17 +411,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Rsc/Header.hpp", 5, "40", "12"},
         ValueEdit{"DelayInAFileWithABom", "a3_coop_rsc", &MissionSettings::respawnDelay, -1, "30",
                   "config/missionDescription.hpp", 3, "15", "30"},
-        ValueEdit{"TextInDescription", "a3_coop_rsc", &MissionSettings::onLoadMission, -1,
-                  "Haltet den Flugplatz.", "description.ext", 7,
-                  "Sichert den Flugplatz vor Tagesanbruch.", "Haltet den Flugplatz."},
         ValueEdit{"TextIn1252", "a2_pvp_1252_case", &MissionSettings::onLoadMission, -1,
                   "Straßenkampf in Zelenogorsk", "Common.hpp", 2,
                   "H\xE4userkampf in Chernogorsk \x96 \xDC"
                   "berfall im Morgengrauen",
                   "Stra\xDF"
                   "enkampf in Zelenogorsk"},
-        ValueEdit{"PlayersInDescriptionWithCapitalD", "a2_pvp_1252_case",
-                  &MissionSettings::maxPlayers, -1, "20", "Description.ext", 9, "24", "20"},
         ValueEdit{"WeaponInThePool", "cfgfunctions_weapon_pool", nullptr, 0, "6", "gear/pool.hpp",
                   5, "4", "6"},
         ValueEdit{"DelayInAnLfFile", "line_ends", &MissionSettings::respawnDelay, -1, "40",
