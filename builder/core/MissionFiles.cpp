@@ -102,23 +102,26 @@ fs::path lockFolderOf(const fs::path& file) {
     return absolute;
 }
 
-Error replaceError(const platform::ReplaceResult& result, const fs::path& file) {
+// `file` is the one the replacement stopped at; `first` the first of the
+// set, in whose folder an unfinished set is recorded.
+Error replaceError(const platform::ReplaceResult& result, const fs::path& file,
+                   const fs::path& first) {
     const std::string where = shownNameOf(file);
     const std::string folder = shownFolderOf(file);
     switch (result.problem) {
     case platform::ReplaceProblem::FlushFailed:
-        return Error{"Die Dateien der Mission sind neu geschrieben, doch das System konnte für " +
-                     where + " in " + folder +
-                     " nicht bestätigen, dass sie den Datenträger erreicht hat: " +
-                     platform::germanReason(result) +
+        return Error{"Die Dateien der Mission sind neu geschrieben, doch das System konnte nicht "
+                     "bestätigen, dass sie den Datenträger erreicht haben (" +
+                     where + " in " + folder + "): " + platform::germanReason(result) +
                      ".\r\nBei einem Stromausfall vor dem nächsten Schreiben könnten die "
                      "bisherigen Dateien zurückkehren."};
     case platform::ReplaceProblem::RenameFailed:
         if (result.index > 0)
             return Error{where + " konnte nicht in " + folder +
                          " geschrieben werden: " + platform::germanReason(result) +
-                         ".\r\nDie Dateien davor sind schon neu; Vellmark schreibt die übrigen "
-                         "beim nächsten Schreiben oder Öffnen dieser Mission zu Ende."};
+                         ".\r\nDie Dateien davor sind schon neu; die übrigen werden beim "
+                         "nächsten Schreiben in " +
+                         shownFolderOf(first) + " nachgetragen."};
         break;
     default:
         break;
@@ -359,7 +362,8 @@ Status replaceMissionFiles(std::span<const MissionFileChange> files) {
         if (replaced.ok())
             return {};
         return replaceError(replaced,
-                            changedFiles[std::min(replaced.index, changedFiles.size() - 1)]);
+                            changedFiles[std::min(replaced.index, changedFiles.size() - 1)],
+                            changedFiles.front());
     } catch (const std::bad_alloc&) {
         return Error{"Nicht genug Arbeitsspeicher, um die Dateien der Mission zu schreiben."};
     }
