@@ -6,8 +6,11 @@
 
 #include "builder/core/Result.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +53,29 @@ struct IncludedFile {
 // Never fails: what cannot be had is told by the state.
 IncludedFile readIncludedFile(const std::filesystem::path& missionFolder,
                               std::string_view includingName, std::string_view written);
+
+// The folders looked into while one mission is read, each listed once, so
+// that a mission of many files in one folder costs one listing of it, not
+// one per include. Meant for one reading: an entry made after its folder was
+// listed is seen only under its exact name.
+class FolderListings {
+  public:
+    // findAnyCase through the listings held, listing `folder` where it is new.
+    std::optional<std::filesystem::path> findAnyCase(const std::filesystem::path& folder,
+                                                     std::string_view name);
+
+  private:
+    struct Listing {
+        std::map<std::string, std::string> byFolded; // ASCII-folded name → spelling found
+        std::set<std::string> exact;                 // every name as listed
+    };
+    std::map<std::filesystem::path, Listing> listed_;
+};
+
+// readIncludedFile, listing each folder once for all includes of a mission.
+IncludedFile readIncludedFile(const std::filesystem::path& missionFolder,
+                              std::string_view includingName, std::string_view written,
+                              FolderListings& listings);
 
 // One file of a mission as an edit left it: the bytes it was read with and the
 // bytes it is to hold now (the same for a file the edit did not change but

@@ -150,6 +150,66 @@ TEST(TwoEditsInPlace, NoReportedEditIsLost) {
     EXPECT_GT(refused, 0) << "the edits never met";
 }
 
+// Two programs editing a mission of two folders at once (description.ext and
+// the included Rsc/Header.hpp), each adding a line to both files of what it
+// read, as one set: every edit reported as written is in both files, none
+// twice, and the two files always hold the same edits. A comparison made
+// before the locks of both folders are held loses reported edits.
+TEST(TwoMissionEditsAtOnce, NoReportedEditIsLostAndBothFilesAgree) {
+    RaceFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string start[] = {"#include \"Rsc\\Header.hpp\"\r\n",
+                                 "class Header { maxPlayers = 40; };\r\n"};
+    const fs::path files[] = {folder.path / "description.ext", folder.path / "Rsc" / "Header.hpp"};
+    fs::create_directories(folder.path / "Rsc");
+    for (int i = 0; i < 2; ++i)
+        std::ofstream(files[i], std::ios::binary) << start[i];
+    platform::testing::Racer first(DESCRIPTION_RACER_PATH, {"editset", folder.path.string(), "A"});
+    platform::testing::Racer second(DESCRIPTION_RACER_PATH, {"editset", folder.path.string(), "B"});
+    ASSERT_TRUE(first.started() && second.started());
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> jitter(0, 2000);
+    std::string expectedLines;
+    int written = 0, refused = 0;
+    for (int round = 1; round <= 300; ++round) {
+        SCOPED_TRACE(round);
+        const bool together = round % 2 == 1;
+        first.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
+        second.order(std::to_string(round) + " " + std::to_string(together ? 0 : jitter(random)));
+        const platform::testing::RoundReport a = platform::testing::readRoundReport(first),
+                                             b = platform::testing::readRoundReport(second);
+        ASSERT_EQ(a.round, round);
+        ASSERT_EQ(b.round, round);
+        written += a.ok + b.ok;
+        refused += 2 - a.ok - b.ok;
+        const std::string lineA = "A " + std::to_string(round) + "\r\n";
+        const std::string lineB = "B " + std::to_string(round) + "\r\n";
+        std::string added[2];
+        for (int i = 0; i < 2; ++i) {
+            std::ifstream in(files[i], std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+            const std::string base = start[i] + expectedLines;
+            ASSERT_TRUE(bytes.starts_with(base)) << "an earlier edit was lost in " << i;
+            added[i] = bytes.substr(base.size());
+            const bool matches = added[i] == (a.ok ? lineA : "") + (b.ok ? lineB : "") ||
+                                 added[i] == (b.ok ? lineB : "") + (a.ok ? lineA : "");
+            ASSERT_TRUE(matches) << "written: " << a.ok << b.ok << ", added: " << added[i];
+        }
+        ASSERT_EQ(added[0], added[1]) << "the two files of one mission went apart";
+        expectedLines += added[0];
+    }
+    first.finish();
+    second.finish();
+    EXPECT_GE(written, 300) << "every round writes at least one edit";
+    EXPECT_GT(refused, 0) << "the edits never met";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path))
+        names.push_back(entry.path().lexically_relative(folder.path).generic_string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Rsc", "Rsc/Header.hpp", "description.ext"}));
+}
+
 #endif
 
 } // namespace

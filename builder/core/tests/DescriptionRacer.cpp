@@ -5,9 +5,13 @@
 // steady clock around the write, in nanoseconds). `read FOLDER STOPFILE`:
 // reads the file again and again until STOPFILE exists, then answers
 // "READS TORN". `edit FOLDER TAG`: for each order it edits the file in place,
-// adding the line "TAG ROUND", and answers as `write` does.
+// adding the line "TAG ROUND", and answers as `write` does. `editset FOLDER
+// TAG`: the same for the two files "description.ext" and "Rsc/Header.hpp",
+// changed together as one edit of a mission.
 
 #include "DescriptionRace.h"
+
+#include "builder/core/MissionFiles.h"
 
 #include "platform/system/FileRead.h"
 #include "platform/system/tests/Racers.h"
@@ -45,6 +49,26 @@ int main(int argc, char** argv) {
                 return std::string("unlesbar");
             const Status written = replaceDescriptionFile(
                 file, opened.bytes, opened.bytes + tag + " " + std::to_string(round) + "\r\n");
+            return written.ok() ? std::string() : written.error().message;
+        });
+        return 0;
+    }
+    if (mode == "editset") {
+        const std::string tag = argv[3];
+        const std::filesystem::path files[] = {folder / "description.ext",
+                                               folder / "Rsc" / "Header.hpp"};
+        platform::testing::answerRounds([&](int round) {
+            platform::FileContent opened[2];
+            std::string edited[2];
+            MissionFileChange changes[2];
+            for (int i = 0; i < 2; ++i) {
+                opened[i] = platform::readWholeFile(files[i]);
+                if (opened[i].state != platform::FileState::Read)
+                    return std::string("unlesbar");
+                edited[i] = opened[i].bytes + tag + " " + std::to_string(round) + "\r\n";
+                changes[i] = {files[i], opened[i].bytes, edited[i]};
+            }
+            const Status written = replaceMissionFiles(changes);
             return written.ok() ? std::string() : written.error().message;
         });
         return 0;

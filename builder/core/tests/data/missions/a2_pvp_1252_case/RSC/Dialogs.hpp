@@ -1,0 +1,4 @@
+class RscTitles
+{
+	titles[] = {};
+};

@@ -1,0 +1,2 @@
+respawnDelay = 10;
+#include "b.hpp"

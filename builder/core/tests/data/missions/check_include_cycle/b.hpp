@@ -1,0 +1,2 @@
+class Header { gameType = Coop; maxPlayers = 4; };
+#include "a.hpp"

@@ -1,0 +1,5 @@
+class Header
+{
+	gameType = Coop;
+	minPlayers = 1;
+	maxPl

@@ -1,0 +1,1 @@
+showGPS = 1; // auch im Kommentar: „Anführungszeichen“

@@ -1,0 +1,6 @@
+class Header
+{
+	gameType = Coop;   // Koop
+	minPlayers = 1;
+	maxPlayers = 40;
+};

@@ -1,0 +1,4 @@
+﻿// Respawn
+respawn = "BASE";
+respawnDelay = MR_RESPAWNDELAY;
+respawnTemplates[] = {"MenuPosition"};

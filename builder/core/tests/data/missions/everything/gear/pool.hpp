@@ -1,0 +1,1 @@
+// CR allein (alter Mac-Editor)class Weapons{	class M16A2 { count = 4; };	class M4A1 { count = 1; };	class AK47 { count = 2; };};class Magazines{	class 30Rnd_556x45_Stanag { count = 48; };};

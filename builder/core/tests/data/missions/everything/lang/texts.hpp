@@ -1,0 +1,2 @@
+onLoadName = "Morgenrot";
+onLoadMission = "Überfall auf Chernogorsk – Häuserkampf";

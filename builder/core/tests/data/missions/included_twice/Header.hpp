@@ -1,0 +1,6 @@
+class Header
+{
+	gameType = PVP;
+	minPlayers = 2;
+	maxPlayers = 30;
+};

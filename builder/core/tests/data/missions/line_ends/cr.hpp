@@ -1,0 +1,1 @@
+// CR alleinclass Header{gameType = SC;minPlayers = 2;maxPlayers = 8;};

@@ -1,0 +1,3 @@
+// LF
+respawn = 3;
+respawnDelay = 25;
