@@ -294,15 +294,15 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
         const bool plain = found.size() == 1 && found[0]->whyNot.empty() && found[0]->span;
         // A value that goes into a file must be one that file can hold.
         if (found.empty() || plain)
-            if (auto error = problem(plain ? found[0]->file : fileFor(f.place), f, now))
+            if (auto error = problem(plain ? found[0]->spanFile : fileFor(f.place), f, now))
                 return *error;
         if (plain) {
             const EntryNode& e = *found[0];
             const std::string_view file = bytesOf(e.file);
-            const std::string_view old = file.substr(e.span->first, e.span->second - e.span->first);
+            const std::string_view old = bytesOf(e.spanFile).substr(e.span->first, e.span->second - e.span->first);
             const bool removeEntry = f.kind == FieldValue::Count &&
                                      readNumberText(now).rounded <= 0 && !readNumberText(now).fault;
-            if (removeEntry && e.classIndex >= 0) {
+            if (removeEntry && e.classIndex >= 0 && e.spanFile == e.file) {
                 const ClassNode& c = t.classes[static_cast<std::size_t>(e.classIndex)];
                 const std::optional<Stretch> whole =
                     c.close != kNone ? stretchOf(t, c.begin, c.end) : std::nullopt;
@@ -325,10 +325,10 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
                     }
                 }
             }
-            Result<std::string> value = encode(e.file, f, valueInStyle(f, now, old, e.quoted));
+            Result<std::string> value = encode(e.spanFile, f, valueInStyle(f, now, old, e.quoted));
             if (!value)
                 return value.error();
-            replacements[static_cast<std::size_t>(e.file)].push_back(
+            replacements[static_cast<std::size_t>(e.spanFile)].push_back(
                 {e.span->first, e.span->second, value.value()});
             ++edit.changed;
             continue;

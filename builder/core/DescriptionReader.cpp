@@ -299,6 +299,12 @@ class TreeReader {
                      "der Wert von " + germanQuoted(e.key) + " (enthält ein Steuerzeichen)");
             return;
         }
+        // Set twice, the first value stands: the game refuses the second
+        // ("Member already defined"); both are named as not editable.
+        if (!read_.writtenByThisProgram && !taken_.insert(field).second) {
+            keep(e.begin, e.end);
+            return;
+        }
         if (field->flag) {
             const std::string v = lower(e.value);
             if (v == "1" || v == "true") {
@@ -421,6 +427,7 @@ class TreeReader {
     std::set<int> lost_;
     std::vector<std::pair<std::size_t, std::string>> leftOut_;
     std::vector<std::pair<std::size_t, std::size_t>> intro_;
+    std::set<const FieldInfo*> taken_;
     bool sawHeader_ = false;
     bool sawRespawn_ = false;
     int missingSemicolons_ = 0;

@@ -6,8 +6,11 @@
 #include "builder/core/MissionTree_p.h"
 
 #include "platform/system/FileRead.h"
+#include "platform/system/FileReplace.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Utf8.h"
+
+#include <set>
 
 namespace builder {
 
@@ -25,6 +28,13 @@ const MissionTree& Mission::tree() const {
 }
 
 Result<Mission> loadMission(const std::filesystem::path& descriptionFile) {
+    // A set of files that a write left half replaced (the program died
+    // between two renames) is carried through before anything is read, in
+    // each folder of the mission as it comes up.
+    const std::filesystem::path folder =
+        descriptionFile.parent_path().empty() ? "." : descriptionFile.parent_path();
+    std::set<std::filesystem::path> finished{folder};
+    platform::finishReplacements(folder);
     const platform::FileContent content =
         platform::readWholeFile(descriptionFile, kMissionFileLimit);
     const std::string shown =
@@ -40,14 +50,18 @@ Result<Mission> loadMission(const std::filesystem::path& descriptionFile) {
     }
     try {
         Mission mission;
-        const std::filesystem::path folder = descriptionFile.parent_path();
         mission.tree_->sources.push_back(
             {platform::utf8FromPath(descriptionFile.filename()), descriptionFile, content.bytes});
-        buildMissionTree(*mission.tree_,
-                         [&folder](std::string_view includingName, std::string_view written) {
-                             return readIncludedFile(folder.empty() ? "." : folder, includingName,
-                                                     written);
-                         });
+        FolderListings listings;
+        buildMissionTree(*mission.tree_, [&](std::string_view includingName,
+                                             std::string_view written) {
+            IncludedFile found = readIncludedFile(folder, includingName, written, listings);
+            if (found.state == IncludeState::Found &&
+                finished.insert(found.file.parent_path()).second &&
+                !platform::finishReplacements(found.file.parent_path()).failed())
+                found = readIncludedFile(folder, includingName, written, listings);
+            return found;
+        });
         return mission;
     } catch (const std::bad_alloc&) {
         return Error{"Nicht genug Arbeitsspeicher, um die Mission zu lesen."};

@@ -110,8 +110,10 @@ class Check {
     }
 
     void semicolons() {
+        // A string left open takes its semicolon with it: the open string
+        // is the finding.
         for (const EntryNode& e : t_.entries)
-            if (!e.semicolon)
+            if (!e.semicolon && !openString(e))
                 add(e.begin, "Nach " + germanQuoted(excerpt(t_.utf8(e.file, e.key) + " = " +
                                                             e.value)) +
                                  " fehlt das Semikolon.");
@@ -119,6 +121,16 @@ class Check {
             if (c.close != kNone && !c.semicolon)
                 add(c.close, "Nach der „}“ der Klasse " + germanQuoted(t_.utf8(c.file, c.name)) +
                                  " fehlt das Semikolon („};“).");
+    }
+
+    bool openString(const EntryNode& e) const {
+        for (std::size_t k = e.valueBegin; k < e.valueEnd && k < t_.seen.size(); ++k)
+            if (t_.seen[k].kind == Kind::String) {
+                const std::string_view s = t_.text(t_.seen[k]);
+                if (s.size() < 2 || s.back() != '"')
+                    return true;
+            }
+        return false;
     }
 
     void unclosed() {

@@ -371,14 +371,3 @@ Status replaceMissionFiles(std::span<const MissionFileChange> files) {
 
 } // namespace builder
 
-namespace builder {
-
-// Interim until the include lookup lands: nothing is found.
-IncludedFile readIncludedFile(const std::filesystem::path&, std::string_view,
-                              std::string_view written) {
-    IncludedFile f;
-    f.name = std::string(written);
-    return f;
-}
-
-} // namespace builder

@@ -232,7 +232,8 @@ class Preprocessor {
     }
 
     void expand(int macroIndex, int file, int line, int depth) {
-        const MacroDefinition& m = t_.macros[static_cast<std::size_t>(macroIndex)];
+        MacroDefinition& m = t_.macros[static_cast<std::size_t>(macroIndex)];
+        ++m.uses;
         if (m.function) {
             // Not expanded here: the word and its arguments stay, known as a macro.
             SeenToken t{Kind::Word, file, 0, m.name.size(), line, macroIndex};
@@ -322,7 +323,7 @@ class Preprocessor {
             return;
         pushDirective(index, tok);
         if (name == "define")
-            define(index, tok.line, args);
+            define(index, tok, raw, args);
         else if (name == "undef")
             defined_.erase(std::string(args.substr(0, identifierLength(args))));
         else if (name == "include")
@@ -346,7 +347,9 @@ class Preprocessor {
     std::optional<bool> isDefined(std::string_view name) const {
         if (defined_.count(std::string(name)))
             return true;
-        if (name.starts_with("__"))
+        // A macro may come from a file that was not read: game data, a mod,
+        // a missing file, or any include where the description file is read alone.
+        if (name.starts_with("__") || unreadInclude_)
             return std::nullopt;
         return false;
     }
@@ -396,7 +399,9 @@ class Preprocessor {
         return negate ? !*value : *value;
     }
 
-    void define(int index, int line, std::string_view args) {
+    void define(int index, const DescriptionToken& tok, std::string_view raw,
+                std::string_view args) {
+        const int line = tok.line;
         const std::size_t n = identifierLength(args);
         if (n == 0) {
             finding(index, line, "#define ohne Namen.");
@@ -408,6 +413,15 @@ class Preprocessor {
         m.line = line;
         m.function = n < args.size() && args[n] == '(';
         m.body = std::string(trimmed(args.substr(n)));
+        m.undecided = undecided();
+        // A body of one word or string on the define's own line.
+        const std::vector<DescriptionToken> body = tokenizeDescription(m.body);
+        if (!m.function && body.size() == 1 &&
+            (body[0].kind == Kind::Word || body[0].kind == Kind::String) &&
+            raw.find_first_of("\r\n") == std::string_view::npos && raw.ends_with(m.body)) {
+            const std::size_t end = tok.begin + raw.size();
+            m.plainBody = std::pair{end - m.body.size(), end};
+        }
         if (const auto it = firstUse_.find(m.name); it != firstUse_.end()) {
             const auto [useFile, useLine] = it->second;
             finding(useFile, useLine,
@@ -433,6 +447,9 @@ class Preprocessor {
                         "“ nennt keine Datei in Anführungszeichen oder spitzen Klammern.");
             return;
         }
+        // Whatever the include would bring stays unknown unless it is read.
+        const bool unreadBefore = unreadInclude_;
+        unreadInclude_ = true;
         if (!reader_)
             return; // the description file alone: its includes are not read
         if (++includes_ > kMostIncludes) {
@@ -496,6 +513,7 @@ class Preprocessor {
                         " Dateien tief; " + shown + " liest Vellmark nicht.");
             return;
         }
+        unreadInclude_ = unreadBefore;
         stack_.push_back(target);
         file(target);
         stack_.pop_back();
@@ -510,6 +528,7 @@ class Preprocessor {
     std::vector<int> stack_;
     int includes_ = 0;
     bool exhausted_ = false;
+    bool unreadInclude_ = false; // an include before here was not read
 };
 
 // ---------------------------------------------------------------------------
@@ -598,6 +617,13 @@ class Parser {
             ++i;
         return i;
     }
+    // Past blanks and block comments.
+    std::size_t nextOnLine(std::size_t i) const {
+        while (i < seen_.size() &&
+               (seen_[i].kind == Kind::Blank || seen_[i].kind == Kind::BlockComment))
+            ++i;
+        return i;
+    }
     std::string pathHere(std::string_view key) const {
         if (stack_.empty())
             return lower(key);
@@ -665,7 +691,9 @@ class Parser {
         c.line = seen_[classToken].line;
         c.begin = classToken;
         c.open = j;
-        c.conditional = seen_[classToken].conditional;
+        // A branch the mission's own macros decide is what the game reads;
+        // only one that depends on the game is no place for an edit.
+        c.conditional = seen_[classToken].undecided;
         c.parent = stack_.empty() ? -1 : stack_.back();
         if (c.parent >= 0)
             c.conditional =
@@ -737,12 +765,13 @@ class Parser {
         e.line = seen_[i].line;
         e.begin = i;
         e.classIndex = stack_.empty() ? -1 : stack_.back();
-        std::size_t j = nextNonBlank(i + 1);
+        // Comments may stand between the key and "="; a line end there
+        // spreads the entry over lines.
+        std::size_t j = nextOnLine(i + 1);
         bool split = false;
-        if (j < seen_.size() && seen_[j].kind != Kind::Punctuation) {
-            const std::size_t k = nextSignificant(j);
-            split = k != j;
-            j = k;
+        if (j < seen_.size() && seen_[j].kind == Kind::LineEnd) {
+            split = true;
+            j = nextSignificant(j);
         }
         bool array = false;
         if (isPunct(j, '[')) {
@@ -759,7 +788,14 @@ class Parser {
             t_.strays.push_back(i);
             return next;
         }
-        const std::size_t k0 = nextNonBlank(j + 1);
+        // The value begins after blanks and comments, on a later line where
+        // nothing else follows "=" on its own (the game drops comments and
+        // reads line ends as blanks).
+        std::size_t k0 = nextSignificant(j + 1);
+        if (k0 != nextOnLine(j + 1) && k0 < seen_.size() &&
+            (isPunct(k0, '}') || seen_[k0].kind == Kind::Directive ||
+             lower(t_.text(seen_[k0])) == "class"))
+            k0 = nextOnLine(j + 1); // nothing on the line: no value, and what follows is read on its own
         const ValueExtent v = valueAt(k0, !stack_.empty());
         int valueTokens = 0;
         bool macro = false;
@@ -779,7 +815,7 @@ class Parser {
         e.array = array || v.list;
         e.fromMacro = macro;
         e.end = v.end;
-        std::size_t after = nextNonBlank(v.next);
+        std::size_t after = nextOnLine(v.next);
         std::size_t k = v.next;
         if (isPunct(after, ';')) {
             e.semicolon = true;
@@ -787,6 +823,8 @@ class Parser {
             k = after + 1;
         }
         e.path = pathHere(word);
+        e.spanFile = e.file;
+        i_ = i;
         if (oneFile && v.end > v.begin)
             e.span = std::pair{seen_[v.begin].begin, seen_[v.end - 1].end};
         else if (oneFile)
@@ -811,6 +849,7 @@ class Parser {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         });
 
+        const bool fromDefine = macro && !split && !e.array && !v.odd && plainMacro(e, v, valueTokens);
         if (split)
             e.whyNot = "ist über mehrere Zeilen verteilt";
         else if (e.array)
@@ -820,7 +859,7 @@ class Parser {
                        (v.odd == '"' ? std::string("ein Anführungszeichen")
                                      : germanQuoted(std::string(1, v.odd))) +
                        ")";
-        else if (macro)
+        else if (macro && !fromDefine)
             e.whyNot = "hat seinen Wert aus einem Makro" + macroPlace(v);
         else if (valueTokens > 0 && (t_.text(seen_[v.begin]).starts_with("__EVAL") ||
                                      t_.text(seen_[v.begin]).starts_with("__EXEC")))
@@ -828,11 +867,11 @@ class Parser {
         else if (valueTokens != 1)
             e.whyNot = valueTokens == 0 ? "hat keinen Wert"
                                         : "hat einen zusammengesetzten Wert (Ausdruck oder Makro)";
-        else if (seen_[i].conditional ||
+        else if (seen_[i].undecided ||
                  (e.classIndex >= 0 &&
                   t_.classes[static_cast<std::size_t>(e.classIndex)].conditional))
             e.whyNot = "steht zwischen #if und #endif";
-        else if (!oneFile)
+        else if (!oneFile && !fromDefine)
             e.whyNot = "ist über mehrere Dateien verteilt";
         else if (e.quoted && !v.string)
             e.whyNot = "hat einen Text ohne schließendes Anführungszeichen";
@@ -848,6 +887,24 @@ class Parser {
         if (top)
             topCandidates_.push_back(t_.entries.size() - 1);
         return k;
+    }
+
+    // A value that is the one word of a macro read only here, defined on a
+    // line of its own where the game surely reads it: edited in that line.
+    bool plainMacro(EntryNode& e, const ValueExtent& v, int valueTokens) const {
+        if (valueTokens != 1 || v.odd)
+            return false;
+        std::size_t k = v.begin;
+        while (k < v.end && seen_[k].kind == Kind::Blank)
+            ++k;
+        if (k >= v.end || seen_[k].macro < 0)
+            return false;
+        const MacroDefinition& m = t_.macros[static_cast<std::size_t>(seen_[k].macro)];
+        if (!m.plainBody || m.uses != 1 || m.undecided || seen_[i_].undecided)
+            return false;
+        e.span = m.plainBody;
+        e.spanFile = m.file;
+        return true;
     }
 
     // " (#define WF_DELAY in version.sqf, Zeile 3)" for the first macro of a value.
@@ -888,6 +945,7 @@ class Parser {
 
     MissionTree& t_;
     const std::vector<SeenToken>& seen_;
+    std::size_t i_ = 0; // the key of the entry being read
     std::vector<int> stack_;
     std::vector<std::size_t> topCandidates_;
 };

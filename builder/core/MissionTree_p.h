@@ -47,6 +47,11 @@ struct MacroDefinition {
     int line = 1;
     std::string body;      // the text after the name, continuation lines joined
     bool function = false; // "#define NAME(a, b) ..."
+    bool undecided = false; // defined in a branch that depends on the game
+    int uses = 0;           // how often the game reads it
+    // Where the body stands in its file, when it is one word or string on
+    // one line: a value taken from it once may be edited there.
+    std::optional<std::pair<std::size_t, std::size_t>> plainBody;
 };
 
 // A class "class Name : Base { ... };".
@@ -82,8 +87,10 @@ struct EntryNode {
     bool fromMacro = false; // the value holds a macro's text
     std::string whyNot; // empty when the value can be replaced in its file
     int classIndex = -1;
-    // The value's bytes in its file, where it stands in one piece of one file.
+    // The value's bytes where it stands in one piece of one file: in the
+    // entry's own file, or in the #define line it is read from.
     std::optional<std::pair<std::size_t, std::size_t>> span;
+    int spanFile = 0;
     std::string value; // as the game reads it, UTF-8, strings without their quotes
     bool control = false; // the value holds a control character
 };

@@ -353,8 +353,6 @@ TEST(EditDescription, AKeyThatCannotBeEditedSafelyIsNamedAndLeftAlone) {
         const char* why;
     };
     const std::vector<Case> cases = {
-        {"value from a macro", [](MissionSettings& s) { s.respawnDelay = "5"; }, "respawnDelay",
-         "Makro"},
         {"inside #ifdef", [](MissionSettings& s) { s.onLoadMission = "x"; }, "onLoadMission",
          "#if"},
         {"split over two lines", [](MissionSettings& s) { s.maxScore = "1"; }, "maxScore",
@@ -381,6 +379,17 @@ TEST(EditDescription, AKeyThatCannotBeEditedSafelyIsNamedAndLeftAlone) {
         });
         EXPECT_TRUE(named);
     }
+    // A value that is the one word of a macro, read only there and defined
+    // on a plain line, is edited in its #define.
+    MissionSettings after = read.settings;
+    after.respawnDelay = "5";
+    const Result<DescriptionEdit> macro =
+        editDescription(original, read.settings, after, MissionKind::Multiplayer);
+    ASSERT_TRUE(macro.ok());
+    EXPECT_TRUE(macro.value().notWritten.empty());
+    std::string expected = original;
+    expected.replace(expected.find("#define RESPAWN_TIME 20"), 23, "#define RESPAWN_TIME 5");
+    EXPECT_EQ(macro.value().bytes, expected);
 }
 
 TEST(EditDescription, AValueTheFileEncodingCannotHoldIsRefusedByName) {
@@ -589,8 +598,9 @@ TEST(EditEncoding, EachFileIsCheckedAgainstItsOwnEncoding) {
 // that is no count, or no time, is refused when it is changed, never when it
 // only stands in the file.
 TEST(EditDescription, AnUneditableOrOddValueBlocksOnlyItsOwnChange) {
-    const std::string original = "#define N 5\r\nrespawn = 3;\r\nrespawnDelay = 10;\r\n"
-                                 "class Weapons\r\n{\r\n\tclass M16A2 { count = N; };\r\n};\r\n";
+    // A macro with an argument: the game computes the count, Vellmark does not.
+    const std::string original = "#define N(x) x\r\nrespawn = 3;\r\nrespawnDelay = 10;\r\n"
+                                 "class Weapons\r\n{\r\n\tclass M16A2 { count = N(5); };\r\n};\r\n";
     const ReadDescription read = readDescription(original);
     ASSERT_EQ(read.uneditable.size(), 1u);
     EXPECT_NE(read.uneditable[0].find("Zeile 6: die Anzahl bei „M16A2“"), std::string::npos)
@@ -604,7 +614,7 @@ TEST(EditDescription, AnUneditableOrOddValueBlocksOnlyItsOwnChange) {
         {"the delay beside it", [](MissionSettings& s) { s.respawnDelay = "17"; },
          "respawnDelay = 17;", ""},
         {"the macro count itself", [](MissionSettings& s) { s.weaponCounts[0] = "4"; },
-         "\tclass M16A2 { count = N; };", "die Anzahl bei „M16A2“"},
+         "\tclass M16A2 { count = N(5); };", "die Anzahl bei „M16A2“"},
         {"another count typed as a word",
          [](MissionSettings& s) { s.weaponCounts[weaponRow("G36C")] = "viele"; }, std::nullopt,
          "„G36C“ (Reiter „Waffen“) ist keine Zahl"},

@@ -242,24 +242,26 @@ Expected withPool(Expected e, std::map<std::string, std::string> weapons,
     return e;
 }
 
-// What each fixture mission shows and holds, as its README says.
+// What each fixture mission shows and holds, as its README says. A respawn
+// type the file names ("BASE") shows as it is written: the game reads it as
+// its number, and an edit keeps the file's own spelling.
 std::vector<Expected> allExpected() {
     return {
-        mp("a3_coop_rsc", "3", "15", "Coop", "1", "40", "Sichert den Flugplatz vor Tagesanbruch."),
+        mp("a3_coop_rsc", "BASE", "15", "Coop", "1", "40", "Sichert den Flugplatz vor Tagesanbruch."),
         mp("a2_pvp_1252_case", "3", "10", "TDM", "2", "24",
            "Häuserkampf in Chernogorsk – Überfall im Morgengrauen"),
         mp("wf_macro_sqf", "3", "30", "CTI", "1", "55", "Warfare - Chernarus"),
         mp("ifdef_description", "2", "20", "Coop", "1", "1", kStartText),
-        mp("mission_sqm_inside", "2", "5", "Coop", "1", "1", "Nachtangriff"),
+        mp("mission_sqm_inside", "INSTANT", "5", "Coop", "1", "1", "Nachtangriff"),
         withPool(
             mp("cfgfunctions_weapon_pool", "4", "60", "Coop", "1", "1", "Ausrüstung aus dem Depot"),
             {{"M16A2", "4"}, {"M4", "2"}}, {{"30Rnd_556x45_Stanag", "48"}, {"HandGrenade", "6"}}),
-        mp("sub_description", "4", "45", "Coop", "1", "10", "Rahmenwerk-Mission"),
+        mp("sub_description", "GROUP", "45", "Coop", "1", "10", "Rahmenwerk-Mission"),
         mp("line_ends", "3", "25", "SC", "2", "8", "Zeilenenden"),
-        mp("clean", "3", "20", "Coop", "1", "20", "Alles in Ordnung."),
+        mp("clean", "BASE", "20", "Coop", "1", "20", "Alles in Ordnung."),
         mp("comments_everywhere", "3", "12", "Coop", "1", "6",
            "Siehe http://example.invalid // kein Kommentar /* auch keiner */"),
-        withPool(mp("everything", "3", "30", "Coop", "1", "40",
+        withPool(mp("everything", "BASE", "30", "Coop", "1", "40",
                     "Überfall auf Chernogorsk – Häuserkampf"),
                  {{"M16A2", "4"}, {"M4A1", "1"}, {"AK47", "2"}}, {{"30Rnd_556x45_Stanag", "48"}}),
         mp("included_twice", "3", "10", "PVP", "2", "30", kStartText),
@@ -271,7 +273,8 @@ std::vector<Expected> allExpected() {
            {{"description.ext", 2}}),
         mp("check_unclosed_class", "3", "10", "Coop", "1", "8", kStartText,
            {{"description.ext", 3}}),
-        mp("check_unclosed_string", "3", "10", "Coop", "1", "1", kStartText,
+        // A string left open ends with its line: that is what shows.
+        mp("check_unclosed_string", "3", "10", "Coop", "1", "1", "Willkommen im Einsatz;",
            {{"description.ext", 3}}),
         mp("check_unclosed_comment", "3", "10", "Coop", "1", "1", kStartText,
            {{"description.ext", 3}}),
@@ -316,10 +319,10 @@ INSTANTIATE_TEST_SUITE_P(NothingToFind, FixtureCheck,
 // Missions that keep their values in included files or between comments,
 // and the faults the check names: these wait for the reader and the check
 // of the whole mission.
-INSTANTIATE_TEST_SUITE_P(DISABLED_WithIncludes, FixtureValues,
+INSTANTIATE_TEST_SUITE_P(WithIncludes, FixtureValues,
                          testing::ValuesIn(expectedWhere(valuesInDescriptionAlone, false)),
                          fixtureName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, FixtureCheck,
+INSTANTIATE_TEST_SUITE_P(Faults, FixtureCheck,
                          testing::ValuesIn(expectedWhere(nothingToFind, false)), fixtureName);
 
 // --- a changed value lands where it stands --------------------------------
@@ -403,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
     editName);
 
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_WithIncludes, FixtureEdit,
+    WithIncludes, FixtureEdit,
     testing::Values(
         ValueEdit{"DelayOnTheLineAfterItsKey", "comments_everywhere",
                   &MissionSettings::respawnDelay, -1, "14", "description.ext", 5, "12", "14"},

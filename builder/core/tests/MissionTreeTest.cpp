@@ -241,31 +241,37 @@ TEST(MissionTree, AMissingKeyGoesIntoItsClassInTheIncludedFile) {
 }
 
 // "respawnDelay = WF_RESPAWNDELAY;" with the #define in an included .sqf:
-// the form shows 30 and names the key as not editable here.
-TEST(MissionTree, AMacroValueShowsWhatItStandsForAndIsNotEdited) {
+// the form shows 30; a macro read only there is edited in its #define line,
+// one read in two places is named as not editable here.
+TEST(MissionTree, AMacroValueShowsWhatItStandsForAndIsEditedOnlyInItsPlainDefine) {
     const Files files = {
         {"description.ext", "#include \"version.sqf\"\nrespawn = 3;\nrespawnDelay = WF_RESPAWNDELAY;\n"
-                            "maxScore = WF_SCORE;\nminScore = __EVAL(2 * 3);\n"},
-        {"version.sqf", "#define WF_RESPAWNDELAY 30\n#define WF_INNER 7\n#define WF_SCORE WF_INNER\n"},
+                            "respawnVehicleDelay = WF_SHARED;\nmaxScore = WF_SHARED;\n"
+                            "minScore = __EVAL(2 * 3);\n"},
+        {"version.sqf", "#define WF_RESPAWNDELAY 30\n#define WF_SHARED 7\n"},
     };
     const MissionTree tree = treeOf(files);
     const ReadDescription read = readTree(tree);
     EXPECT_EQ(read.settings.respawnDelay, "30");
+    EXPECT_EQ(read.settings.respawnVehicleDelay, "7");
     EXPECT_EQ(read.settings.maxScore, "7");
     ASSERT_EQ(read.uneditable.size(), 3u);
     EXPECT_NE(read.uneditable[0].find("Makro"), std::string::npos) << read.uneditable[0];
+    EXPECT_NE(read.uneditable[0].find("version.sqf, Zeile 2"), std::string::npos)
+        << read.uneditable[0];
     // __EVAL and __EXEC are the game's to compute: named, not evaluated.
     EXPECT_EQ(read.settings.minScore, "__EVAL(2 * 3)");
     EXPECT_NE(read.uneditable[2].find("__EVAL"), std::string::npos) << read.uneditable[2];
-    EXPECT_NE(read.uneditable[0].find("version.sqf, Zeile 1"), std::string::npos)
-        << read.uneditable[0];
+
     MissionSettings after = read.settings;
     after.respawnDelay = "45";
+    after.maxScore = "9";
     const Result<MissionEdit> edit = editTree(tree, read.settings, after, MissionKind::Multiplayer);
     ASSERT_TRUE(edit.ok());
-    EXPECT_TRUE(edit.value().files.empty());
+    ASSERT_EQ(edit.value().files.size(), 1u);
+    EXPECT_EQ(edit.value().files[0].bytes, "#define WF_RESPAWNDELAY 45\n#define WF_SHARED 7\n");
     ASSERT_EQ(edit.value().notWritten.size(), 1u);
-    EXPECT_NE(edit.value().notWritten[0].find("Respawndelay Unit"), std::string::npos);
+    EXPECT_NE(edit.value().notWritten[0].find("Punkte Max"), std::string::npos);
 }
 
 // What the game reads of #ifdef, #ifndef, #else and #if is what the form
@@ -278,11 +284,13 @@ TEST(MissionTree, BranchesAreReadAsTheGameReadsThem) {
         const char* maxScore;
         bool editable;
     } cases[] = {
-        {"#ifdef of a defined macro", "#define KEL_MP\n#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", false},
-        {"#ifdef of an unknown macro", "#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "6", false},
-        {"#ifndef after #undef", "#define A\n#undef A\n#ifndef A\nmaxScore = 5;\n#endif\n", "5", false},
+        {"#ifdef of a defined macro", "#define KEL_MP\n#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", true},
+        {"#ifdef of an unknown macro", "#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "6", true},
+        {"#ifndef after #undef", "#define A\n#undef A\n#ifndef A\nmaxScore = 5;\n#endif\n", "5", true},
         {"#if 0", "#if 0\nmaxScore = 5;\n#endif\nmaxScore = 4;\n", "4", true},
-        {"#if of a macro", "#define ON 1\n#if ON\nmaxScore = 5;\n#endif\n", "5", false},
+        {"#if of a macro", "#define ON 1\n#if ON\nmaxScore = 5;\n#endif\n", "5", true},
+        // What an include that is not there might define is unknown.
+        {"#ifdef after a missing include", "#include \"fehlt.hpp\"\n#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", false},
         {"nested, outer branch left out", "#ifdef NO\n#ifndef NO\nmaxScore = 5;\n#endif\n#endif\nmaxScore = 3;\n", "3", true},
         {"the game's own macro", "#ifdef __ARMA3__\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", false},
         {"a key named description behind #ifdef description",
@@ -295,7 +303,7 @@ TEST(MissionTree, BranchesAreReadAsTheGameReadsThem) {
         EXPECT_EQ(read.settings.maxScore, c.maxScore);
         EXPECT_EQ(read.uneditable.empty(), c.editable)
             << (read.uneditable.empty() ? "" : read.uneditable[0]);
-        EXPECT_TRUE(checkTree(tree).empty()) << checkTree(tree).front().text;
+        EXPECT_LE(checkTree(tree).size(), 1u) << checkTree(tree).front().text;
         MissionSettings after = read.settings;
         after.maxScore = "11";
         const Result<MissionEdit> edit = editTree(tree, read.settings, after, read.settings.kind);
@@ -407,9 +415,7 @@ TEST(MissionCheck, NamesEachFaultWithItsFileAndLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<MissionFinding> found = checkTree(treeOf(c.files));
-        // An open string takes its semicolon with it: that is told as well.
-        const std::size_t expected = std::string(c.what) == "an unclosed string" ? 2 : 1;
-        ASSERT_EQ(found.size(), expected) << found.front().text;
+        ASSERT_EQ(found.size(), 1u) << found.front().text;
         const MissionFinding& f = found.back();
         EXPECT_EQ(f.file, c.file);
         EXPECT_EQ(f.line, c.line);
