@@ -251,8 +251,9 @@ TEST_F(DescriptionFileTest, AUtf8MissionIsEditedInUtf8) {
 
 // A count from a macro is named at opening and blocks only its own change.
 TEST_F(DescriptionFileTest, ACountFromAMacroBlocksNothingElse) {
-    const QByteArray file = "#define N 5\nrespawn = 3;\nrespawnDelay = 10;\n"
-                            "class Weapons\n{\n\tclass M16A2 { count = N; };\n};\n";
+    // A macro with an argument: the game computes the count, Vellmark does not.
+    const QByteArray file = "#define N(x) x\nrespawn = 3;\nrespawnDelay = 10;\n"
+                            "class Weapons\n{\n\tclass M16A2 { count = N(5); };\n};\n";
     writeFile(here("description.ext"), file);
     chosenFile = here("description.ext");
     control<QAction>(window, "openDescription")->trigger();
