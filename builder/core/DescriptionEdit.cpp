@@ -363,6 +363,42 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
                                       "Spiel nicht liest)");
             continue;
         }
+        // A row whose class stands in the list without a count: the count
+        // goes into that class, so the class is not defined twice.
+        if (f.kind == FieldValue::Count) {
+            const std::string rowPath = std::string(placePath(f.place)) + "." + unreadName(f);
+            std::vector<std::size_t> rows;
+            for (std::size_t c = 0; c < t.classes.size(); ++c) {
+                const ClassNode& row = t.classes[c];
+                if (row.path == rowPath && row.parent >= 0 &&
+                    t.classes[static_cast<std::size_t>(row.parent)].parent < 0)
+                    rows.push_back(c);
+            }
+            if (!rows.empty()) {
+                const ClassNode& row = t.classes[rows.front()];
+                const bool macroClose = row.close != kNone && t.seen[row.close].macro >= 0;
+                if (rows.size() > 1 || row.conditional || row.close == kNone || macroClose) {
+                    edit.notWritten.push_back(fieldLabel(f) + " (" + t.where(row.file, row.line) +
+                                              ": die Klasse " + germanQuoted(row.name) +
+                                              " steht so, dass Vellmark dort keine Anzahl "
+                                              "sicher einfügen kann)");
+                    continue;
+                }
+                const int fileIndex = t.seen[row.close].file;
+                Result<std::string> value = encode(fileIndex, f, newValue(f, now));
+                if (!value)
+                    return value.error();
+                const std::string_view file = bytesOf(fileIndex);
+                const std::size_t close = t.seen[row.close].begin;
+                const bool blankBefore =
+                    close > 0 && (file[close - 1] == ' ' || file[close - 1] == '\t');
+                replacements[static_cast<std::size_t>(fileIndex)].push_back(
+                    {close, close,
+                     std::string(blankBefore ? "" : " ") + "count = " + value.value() + "; "});
+                ++edit.changed;
+                continue;
+            }
+        }
         Result<std::string> value = encode(fileFor(f.place), f, newValue(f, now));
         if (!value)
             return value.error();

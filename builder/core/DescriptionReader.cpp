@@ -386,11 +386,14 @@ class TreeReader {
     void countLostLines() {
         std::set<int> keptLines;
         for (std::size_t at = 0; at < t_.seen.size(); ++at)
-            if (kept_[at] && t_.seen[at].file == 0)
+            if (kept_[at] && t_.seen[at].file == 0 && t_.seen[at].kind != Kind::LineComment &&
+                t_.seen[at].kind != Kind::BlockComment)
                 keptLines.insert(t_.seen[at].line);
         for (std::size_t at = 0; at < t_.seen.size(); ++at) {
             const SeenToken& tok = t_.seen[at];
-            if (kept_[at] || tok.file != 0 || tok.kind == Kind::Blank ||
+            // A comment is never written again, wherever it stands.
+            const bool comment = tok.kind == Kind::LineComment || tok.kind == Kind::BlockComment;
+            if ((kept_[at] && !comment) || tok.file != 0 || tok.kind == Kind::Blank ||
                 tok.kind == Kind::LineEnd || tok.kind == Kind::ByteOrderMark)
                 continue;
             // A semicolon after what is kept on its line is written again.

@@ -490,3 +490,27 @@ TEST(MissionTree, GeneratedMissionsRoundTripAndEditsDefineNothingTwice) {
         }
     }
 }
+
+// A row's class that stands in the list without a count takes the count
+// inside it: a second class of the row would be defined twice.
+TEST(MissionTree, ACountGoesIntoItsRowClassWhereThatHasNone) {
+    const Files files = {
+        {"description.ext",
+         "class Magazines\r\n{\r\n\tclass 30Rnd_556x45_Stanag {cparamsount=40;};\r\n};\r\n"}};
+    const MissionTree tree = treeOf(files);
+    const ReadDescription read = readTree(tree);
+    MissionSettings after = read.settings;
+    std::size_t row = 0;
+    while (shownName(catalogueMagazines[row].className) != "30Rnd_556x45_Stanag")
+        ++row;
+    after.magazineCounts[row] = "12";
+    const Result<MissionEdit> edit = editTree(tree, read.settings, after, read.settings.kind);
+    ASSERT_TRUE(edit.ok());
+    ASSERT_EQ(edit.value().files.size(), 1u);
+    EXPECT_EQ(edit.value().files[0].bytes,
+              "class Magazines\r\n{\r\n\tclass 30Rnd_556x45_Stanag {cparamsount=40; count = 12; };"
+              "\r\n};\r\n");
+    const MissionTree again = treeOf({{"description.ext", edit.value().files[0].bytes}});
+    EXPECT_TRUE(definedTwice(again).empty());
+    EXPECT_EQ(readTree(again).settings.magazineCounts[row], "12");
+}
