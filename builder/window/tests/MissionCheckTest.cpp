@@ -258,6 +258,31 @@ TEST_F(MissionCheckWindowTest, TheMenuEntryChecksTheMissionOfTheWorkingFolder) {
     EXPECT_EQ(desktop.messages.size(), 1u);
 }
 
+TEST_F(MissionCheckWindowTest,
+       ADescriptionFileNamedInCapitalsIsOfferedAtStartAndEditedUnderItsName) {
+    const QByteArray bytes = "respawn = 3;\r\nrespawnDelay = 10;\r\n";
+    writeFile(here("Description.ext"), bytes);
+    QStringList asked;
+    askUser::setYesNoHandler([&](QWidget*, const QString&, const QString& text) {
+        asked.append(text);
+        return true;
+    });
+    window.offerExistingDescription();
+    askUser::setYesNoHandler({});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("Description.ext")))
+        << asked.front().toStdString();
+    EXPECT_EQ(combo(window, 3)->currentText(), QStringLiteral("10"));
+
+    testing::typeInto(combo(window, 3), QStringLiteral("25"));
+    click(control<QPushButton>(window, "Command4"));
+    QByteArray expected = bytes;
+    expected.replace("respawnDelay = 10;", "respawnDelay = 25;");
+    EXPECT_EQ(readBytes(here("Description.ext")), expected);
+    EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("Description.ext")});
+    EXPECT_TRUE(checks.shown.empty());
+}
+
 TEST_F(MissionCheckWindowTest, AWriteOfASoundMissionShowsNothingFurther) {
     click(control<QPushButton>(window, "Command3"));
     click(control<QPushButton>(window, "Command4"));
@@ -404,7 +429,11 @@ TEST(OpenDialogFilterTest, TheRealDialogListsAFileNamedDescriptionExtInCapitals)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), QStringLiteral("openDialog"));
         auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        ASSERT_NE(view, nullptr);
+        if (view == nullptr) {
+            ADD_FAILURE() << "the dialog has no list of files";
+            dialog->reject();
+            return;
+        }
         auto rows = [&] {
             QStringList names;
             const QModelIndex root = view->rootIndex();
@@ -413,8 +442,9 @@ TEST(OpenDialogFilterTest, TheRealDialogListsAFileNamedDescriptionExtInCapitals)
             }
             return names;
         };
-        // The folder is read in the background.
-        QTRY_VERIFY_WITH_TIMEOUT(rows().contains(QStringLiteral("Description.ext")), 5000);
+        // The folder is read in the background; the dialog is closed in any
+        // case, so that a failure cannot leave the test waiting.
+        QTest::qWaitFor([&] { return rows().contains(QStringLiteral("Description.ext")); }, 5000);
         listed = rows();
         if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
             shownFilter = types->currentText();
