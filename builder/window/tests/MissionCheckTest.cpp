@@ -444,7 +444,8 @@ TEST(OpenDialogFilterTest, TheRealDialogListsAFileNamedDescriptionExtInCapitals)
         };
         // The folder is read in the background; the dialog is closed in any
         // case, so that a failure cannot leave the test waiting.
-        QTest::qWaitFor([&] { return rows().contains(QStringLiteral("Description.ext")); }, 5000);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return rows().contains(QStringLiteral("Description.ext")); }, 5000));
         listed = rows();
         if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
             shownFilter = types->currentText();
