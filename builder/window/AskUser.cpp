@@ -19,7 +19,30 @@ FileHandler& fileHandler() {
     return handler;
 }
 
+// "*.ext" as "*.[eE][xX][tT]": a pattern that ignores letter case wherever
+// patterns are compared letter for letter.
+QString anyCase(const QString& pattern) {
+    QString out;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper()) {
+            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+QStringList descriptionNameFilters() {
+    // "*.ext" as well for the dialogs of Windows, whose patterns know no
+    // "[...]" and ignore letter case anyway. The patterns stay out of sight
+    // (HideNameFilterDetails): the name says what the choice offers.
+    const QString ext = QStringLiteral("*.ext");
+    return {QString::fromUtf8("Missionsbeschreibung, *.ext (%1 %2)").arg(ext, anyCase(ext)),
+            QString::fromUtf8("Alle Dateien (*)")};
+}
 
 bool yesNo(QWidget* owner, const QString& title, const QString& text) {
     if (yesNoHandler()) {
@@ -39,8 +62,8 @@ QString descriptionFile(QWidget* owner, const QString& folder) {
     dialog.setFont(platform::sansSerif());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({QString::fromUtf8("Missionsbeschreibung (description.ext *.ext)"),
-                           QString::fromUtf8("Alle Dateien (*)")});
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(descriptionNameFilters());
     dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Suchen in:"));
     dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Datei:"));
     dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Dateityp:"));

@@ -4,6 +4,7 @@
 // description.ext to open. Both can be answered by a test instead of the user.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,6 +19,11 @@ bool yesNo(QWidget* owner, const QString& title, const QString& text);
 // Asks for a description.ext with a file dialog that opens in `folder`.
 // Returns the chosen file, or an empty text when the user cancels.
 QString descriptionFile(QWidget* owner, const QString& folder);
+
+// The name filters of that dialog. Their patterns match a name in any letter
+// case ("Description.ext", "MISSION.EXT") also where the dialog compares
+// case-sensitively, as the system's dialogs on Linux do.
+QStringList descriptionNameFilters();
 
 // Replace the question and the file dialog, for tests; an empty function
 // restores them.

@@ -4,11 +4,11 @@
 #include "builder/core/AmmunitionMatcher.h"
 #include "builder/core/Catalogue.h"
 #include "builder/core/Description.h"
-#include "builder/core/DescriptionEdit.h"
-#include "builder/core/DescriptionReader.h"
+#include "builder/core/Mission.h"
 #include "builder/window/AskUser.h"
 #include "builder/window/ClickLabel.h"
 #include "builder/window/DropDownAccessible.h"
+#include "builder/window/MissionCheckDialog.h"
 #include "builder/window/MissionFolder.h"
 #include "builder/window/StackedLabel.h"
 #include "builder/window/TabControl.h"
@@ -487,6 +487,9 @@ void MainWindow::buildMenus() {
     QAction* folder = mainMenu->addAction(text("Missions&ordner wählen..."));
     folder->setObjectName(QStringLiteral("chooseFolder"));
     folder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* check = mainMenu->addAction(text("Mission &prüfen..."));
+    check->setObjectName(QStringLiteral("checkMission"));
+    check->setShortcut(QKeySequence(Qt::Key_F7));
     mainMenu->addSeparator();
     QAction* info = mainMenu->addAction(text("&Info"));
     info->setObjectName(QStringLiteral("info"));
@@ -503,9 +506,10 @@ void MainWindow::buildMenus() {
     help->setShortcut(QKeySequence(Qt::Key_F1));
 
     // Also on the window itself, so the shortcuts work wherever the focus is.
-    addActions({folder, info, exit, help});
+    addActions({folder, check, info, exit, help});
     connect(folder, &QAction::triggered, this, &MainWindow::chooseMissionFolder);
     connect(open, &QAction::triggered, this, &MainWindow::openDescriptionClicked);
+    connect(check, &QAction::triggered, this, [this] { checkMission(); });
     connect(info, &QAction::triggered, this, &MainWindow::showInfo);
     connect(exit, &QAction::triggered, this, &MainWindow::close);
     connect(help, &QAction::triggered, this,
@@ -655,7 +659,9 @@ void MainWindow::writeDescription(MissionKind kind) {
         return;
     }
     if (writesOpenedFile(folder)) {
-        writeOpenedFile(kind);
+        if (writeOpenedFile(kind)) {
+            checkMission(true);
+        }
         return;
     }
     // An input the file cannot take is told before anything is asked.
@@ -674,7 +680,9 @@ void MainWindow::writeDescription(MissionKind kind) {
     if (!status.ok()) {
         platform::messageBox(this, text(status.error().message), text("Fehler"),
                              platform::kMessageError);
+        return;
     }
+    checkMission(true);
 }
 
 bool MainWindow::writesOpenedFile(const std::filesystem::path& folder) const {
@@ -687,23 +695,31 @@ bool MainWindow::writesOpenedFile(const std::filesystem::path& folder) const {
                QDir(QString::fromStdU16String(folder.u16string())).canonicalPath();
 }
 
-void MainWindow::writeOpenedFile(MissionKind kind) {
-    std::string bytes;
+bool MainWindow::writeOpenedFile(MissionKind kind) {
+    builder::Status status;
+    bool written = false;
     if (editedOwn_) {
+        // One of this program's files: it includes nothing and is written whole.
         const builder::Result<std::string> composed = builder::composeDescription(settings_, kind);
         if (!composed.ok()) {
             platform::messageBox(this, text(composed.error().message), text("Fehler"),
                                  platform::kMessageError);
-            return;
+            return false;
         }
-        bytes = platform::toWindows1252(composed.value()).bytes;
+        const std::string& readBytes = edited_.sources().front().bytes;
+        const std::string bytes = platform::toWindows1252(composed.value()).bytes;
+        if (bytes != readBytes) {
+            status =
+                builder::replaceDescriptionFile(editedFile_.toStdU16String(), readBytes, bytes);
+            written = true;
+        }
     } else {
-        const builder::Result<builder::DescriptionEdit> edit =
-            builder::editDescription(editedBytes_, editedFrom_, settings_, kind);
+        const builder::Result<builder::MissionEdit> edit =
+            builder::editMission(edited_, editedFrom_, settings_, kind);
         if (!edit.ok()) {
             platform::messageBox(this, text(edit.error().message), text("Fehler"),
                                  platform::kMessageError);
-            return;
+            return false;
         }
         const std::vector<std::string>& notWritten = edit.value().notWritten;
         if (!notWritten.empty()) {
@@ -712,31 +728,42 @@ void MainWindow::writeOpenedFile(MissionKind kind) {
                 lines.append(text("– ") + text(line));
             }
             const QString question =
-                text("Nicht jede Änderung kann Vellmark sicher in die description.ext schreiben. "
-                     "Diese Einträge bleiben in der Datei, wie sie sind:\r\n") +
+                text("Nicht jede Änderung kann Vellmark sicher in die Dateien der Mission "
+                     "schreiben. Diese Einträge bleiben, wie sie sind:\r\n") +
                 lines.join(QStringLiteral("\r\n")) +
                 text("\r\nSollen die übrigen Änderungen geschrieben werden?");
             if (!askUser::yesNo(this, text("description.ext bearbeiten"), question)) {
-                return;
+                return false;
             }
         }
-        bytes = edit.value().bytes;
+        if (!edit.value().files.empty()) {
+            // Every changed file as one set, only while none has changed since.
+            status = builder::writeMissionEdit(edited_, edit.value());
+            written = true;
+        }
     }
-    if (bytes != editedBytes_) {
-        const builder::Status status =
-            builder::replaceDescriptionFile(editedFile_.toStdU16String(), editedBytes_, bytes);
+    if (written) {
         showTargetFile();
         if (!status.ok()) {
             platform::messageBox(this, text(status.error().message), text("Fehler"),
                                  platform::kMessageError);
-            return;
+            return false;
         }
-        editedBytes_ = std::move(bytes);
+        // The next edit works on the bytes now in the files.
+        builder::Result<builder::Mission> reloaded =
+            builder::loadMission(editedFile_.toStdU16String());
+        if (!reloaded.ok()) {
+            platform::messageBox(this, text(reloaded.error().message), text("Fehler"),
+                                 platform::kMessageError);
+            return false;
+        }
+        edited_ = std::move(reloaded.value());
     }
     editedFrom_ = settings_;
     editedFrom_.kind = kind;
     editedHasPlayerCounts_ = editedOwn_ ? kind == MissionKind::Multiplayer
-                                        : builder::readDescription(editedBytes_).hasPlayerCounts;
+                                        : builder::readMission(edited_).hasPlayerCounts;
+    return true;
 }
 
 void MainWindow::missionKindClicked(MissionKind kind) {
@@ -758,18 +785,16 @@ void MainWindow::missionKindClicked(MissionKind kind) {
 }
 
 bool MainWindow::mayReplace(const QString& file) {
-    const builder::Result<builder::ReadDescription> read =
-        builder::readDescriptionFile(file.toStdU16String());
-    if (!read.ok() && !QFileInfo(file).isFile()) {
+    const builder::Result<builder::Mission> loaded = builder::loadMission(file.toStdU16String());
+    if (!loaded.ok() && !QFileInfo(file).isFile()) {
         return true; // no file there to lose; the write tells what is in the way
     }
     QString question;
-    if (!read.ok()) {
-        question = text(read.error().message) +
+    if (!loaded.ok()) {
+        question = text(loaded.error().message) +
                    text("\r\nWas sie enthält, kann Vellmark nicht prüfen.\r\n"
                         "Soll sie trotzdem ersetzt werden?");
-    } else if (read.value().linesNotKept > 0) {
-        const int lines = read.value().linesNotKept;
+    } else if (const int lines = builder::readMission(loaded.value()).linesNotKept; lines > 0) {
         question = text("Die vorhandene description.ext enthält %1, die Vellmark nicht "
                         "wieder schreiben kann (unbekannte Einträge, Klassen, #include oder "
                         "Kommentare).\r\nBeim Ersetzen gehen sie verloren.\r\n"
@@ -808,14 +833,13 @@ void MainWindow::showSettings(const MissionSettings& loaded) {
 }
 
 bool MainWindow::openDescription(const QString& file) {
-    std::string bytes;
-    const builder::Result<builder::ReadDescription> read =
-        builder::readDescriptionFile(file.toStdU16String(), &bytes);
-    if (!read.ok()) {
-        platform::messageBox(this, text(read.error().message), text("Fehler"),
+    builder::Result<builder::Mission> loaded = builder::loadMission(file.toStdU16String());
+    if (!loaded.ok()) {
+        platform::messageBox(this, text(loaded.error().message), text("Fehler"),
                              platform::kMessageError);
         return false;
     }
+    const builder::ReadDescription read = builder::readMission(loaded.value());
     const QString folder = QFileInfo(file).absolutePath();
     if (QDir(folder).canonicalPath() != QDir::current().canonicalPath()) {
         const QString refused = missionFolder::enter(folder);
@@ -824,29 +848,30 @@ bool MainWindow::openDescription(const QString& file) {
             return false;
         }
     }
-    showSettings(read.value().settings);
+    showSettings(read.settings);
     showTargetFile();
-    // From now on a write goes into this file, under its own name: a
-    // hand-written one is edited in place, one of this program's written
-    // whole; both only while the file holds these bytes.
+    // From now on a write goes into this mission, under its files' own
+    // names: a hand-written one is edited in place, in the file where each
+    // value stands, one of this program's written whole; both only while
+    // the files hold these bytes.
     editedFile_ = QFileInfo(file).canonicalFilePath();
-    editedBytes_ = std::move(bytes);
-    editedOwn_ = read.value().writtenByThisProgram;
-    editedHasPlayerCounts_ = read.value().hasPlayerCounts;
+    edited_ = std::move(loaded.value());
+    editedOwn_ = read.writtenByThisProgram;
+    editedHasPlayerCounts_ = read.hasPlayerCounts;
     editedFrom_ = settings_;
     // Every note reaches the user, the keys a write leaves alone first; a
     // long list scrolls in the box's details.
-    std::vector<std::string> notes = read.value().uneditable;
-    notes.insert(notes.end(), read.value().leftOut.begin(), read.value().leftOut.end());
-    notes.insert(notes.end(), read.value().notes.begin(), read.value().notes.end());
+    std::vector<std::string> notes = read.uneditable;
+    notes.insert(notes.end(), read.leftOut.begin(), read.leftOut.end());
+    notes.insert(notes.end(), read.notes.begin(), read.notes.end());
     if (!notes.empty()) {
         QStringList lines;
         for (const std::string& note : notes) {
             lines.append(text(note));
         }
         if (!editedOwn_) {
-            lines.append(text("Beim Schreiben ändert Vellmark in dieser Datei nur, was in der Maske "
-                              "geändert wird; alles andere bleibt, wie es ist."));
+            lines.append(text("Beim Schreiben ändert Vellmark in den Dateien der Mission nur, was "
+                              "in der Maske geändert wird; alles andere bleibt, wie es ist."));
         }
         platform::messageBox(
             this,
@@ -856,6 +881,39 @@ bool MainWindow::openDescription(const QString& file) {
             text("description.ext geladen"), platform::kMessageOk);
     }
     return true;
+}
+
+void MainWindow::checkMission(bool afterWrite) {
+    const QString file = missionFolder::descriptionFilePath();
+    const QString title = text("Mission prüfen");
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        if (!afterWrite) {
+            const QString why =
+                file.isEmpty()
+                    ? text("Der Missionsordner ist nicht erreichbar.")
+                    : text("Im Missionsordner %1 liegt keine description.ext.")
+                          .arg(text("„") + QDir::toNativeSeparators(QFileInfo(file).path()) +
+                               text("“"));
+            platform::messageBox(this,
+                                 why +
+                                     text("\r\nVellmark prüft die description.ext des "
+                                          "Missionsordners mit allen Dateien, die sie einbindet."),
+                                 title, platform::kMessageError);
+        }
+        return;
+    }
+    const builder::Result<builder::Mission> loaded = builder::loadMission(file.toStdU16String());
+    if (!loaded.ok()) {
+        platform::messageBox(this, text(loaded.error().message), title, platform::kMessageError);
+        return;
+    }
+    const std::vector<builder::MissionFinding> findings = builder::checkMission(loaded.value());
+    if (findings.empty() && afterWrite) {
+        return; // a write of a sound mission needs no further word
+    }
+    missionCheck::show(
+        this, missionCheck::summary(file, static_cast<qsizetype>(findings.size()), afterWrite),
+        missionCheck::findingTexts(findings));
 }
 
 void MainWindow::openDescriptionClicked() {

@@ -3,6 +3,7 @@
 // The main window (object name "Form1"): six tabs holding every input of the mission
 // description, the menus, the help boxes and the buttons that run the core.
 
+#include "builder/core/Mission.h"
 #include "builder/core/MissionSettings.h"
 
 #include <QColor>
@@ -59,11 +60,18 @@ class MainWindow : public QMainWindow {
     // record then equals `settings`.
     void showSettings(const builder::MissionSettings& settings);
 
-    // Reads the description file `file` into the form and makes its folder
-    // the working folder. Says in a German box what the form leaves out, or
-    // why the file cannot be read (the form then stays as it was). True when
-    // the form shows the file.
+    // Reads the mission of the description file `file` (with every file it
+    // includes) into the form and makes its folder the working folder. Says
+    // in a German box what the form leaves out, or why the file cannot be
+    // read (the form then stays as it was). True when the form shows the
+    // mission.
     bool openDescription(const QString& file);
+
+    // Checks the mission of the working folder and lists the findings in
+    // the dialog "missionCheckDialog". `afterWrite`: the check that follows
+    // a write, which shows the dialog only when it finds something and
+    // stays silent where there is no mission to check.
+    void checkMission(bool afterWrite = false);
 
     // At start: when the working folder holds a description.ext, asks
     // whether to load it.
@@ -97,10 +105,11 @@ class MainWindow : public QMainWindow {
     bool mayReplace(const QString& file);
     // True when a write into `folder` goes into the file opened last.
     bool writesOpenedFile(const std::filesystem::path& folder) const;
-    // Writes the opened file: a hand-written one changed where the form's
-    // changes stand, one of this program's whole; either only while the
-    // file still holds the bytes it was opened with.
-    void writeOpenedFile(builder::MissionKind kind);
+    // Writes the opened mission: a hand-written one changed where the
+    // form's values stand, in whichever of its files, one of this program's
+    // written whole; either only while every file still holds the bytes it
+    // was opened with. True when the write went through.
+    bool writeOpenedFile(builder::MissionKind kind);
     // A click on a mission type button: while a file is open, the player
     // counts it sets, or the user typed, stay; a preset shown where the file
     // has none goes into the file only when the user changes it.
@@ -121,11 +130,12 @@ class MainWindow : public QMainWindow {
     std::array<QPushButton*, 2> writeButtons_{};
     bool askForFolder_ = false;
     // The description file last opened (its canonical path, in its own
-    // letter case; empty for none), the bytes it held when opened or last
-    // written, and the form as read from it: a write changes in that file
-    // only what differs from this, and only while it holds those bytes.
+    // letter case; empty for none), its mission with the bytes of every
+    // file as opened or last written, and the form as read from it: a write
+    // changes in those files only what differs from this, and only while
+    // they hold those bytes.
     QString editedFile_;
-    std::string editedBytes_;
+    builder::Mission edited_;
     bool editedOwn_ = false; // written by this program: written whole
     bool editedHasPlayerCounts_ = false;
     builder::MissionSettings editedFrom_;

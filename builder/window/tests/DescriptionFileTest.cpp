@@ -58,6 +58,7 @@ class DescriptionFileTest : public ::testing::Test {
 
     testing::InTemporaryFolder start;
     platform::DesktopRecorder desktop;
+    testing::CheckDialogRecorder checks; // the check after each write
     MainWindow window;
     std::vector<Question> questions;
     bool answer = false;

@@ -153,7 +153,8 @@ TEST_F(FolderChooserTest, TheMenuEntryIsInProgrammWithItsOwnAccessKeyAndAShortcu
             keys.append(key.toString());
         }
     }
-    EXPECT_EQ(keys.size(), 3); // description.ext &öffnen, Missions&ordner and &Info
+    // description.ext &öffnen, Missions&ordner, Mission &prüfen and &Info
+    EXPECT_EQ(keys.size(), 4);
 }
 
 TEST_F(FolderChooserTest, AChosenFolderGetsTheFileAndTheTooltipsFollow) {

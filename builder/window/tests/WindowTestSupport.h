@@ -4,6 +4,7 @@
 // using them the way a user does.
 
 #include "builder/window/MainWindow.h"
+#include "builder/window/MissionCheckDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vellmark::testing {
 
@@ -84,5 +86,28 @@ inline QByteArray readBytes(const QString& path) {
     }
     return file.readAll();
 }
+
+// While one exists, the mission check's dialog is recorded here instead of
+// shown (a shown one would wait for the user).
+class CheckDialogRecorder {
+  public:
+    struct Shown {
+        QString summary;
+        QStringList findings;
+    };
+    CheckDialogRecorder()
+        : before_(missionCheck::setHandler(
+              [this](QWidget*, const QString& summary, const QStringList& findings) {
+                  shown.push_back({summary, findings});
+              })) {}
+    ~CheckDialogRecorder() { missionCheck::setHandler(std::move(before_)); }
+    CheckDialogRecorder(const CheckDialogRecorder&) = delete;
+    CheckDialogRecorder& operator=(const CheckDialogRecorder&) = delete;
+
+    std::vector<Shown> shown;
+
+  private:
+    missionCheck::Handler before_;
+};
 
 } // namespace vellmark::testing

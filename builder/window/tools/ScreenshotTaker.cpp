@@ -3,29 +3,32 @@
 // tabs with no mission type, singleplayer and multiplayer chosen, and the
 // messages around editing a hand-written description.ext. Meant to run
 // under Xvfb; writes PNG files into the folder given as its one argument.
-#include "platform/window/Desktop.h"
 #include "builder/window/MainWindow.h"
-#include "builder/window/MissionFolder.h"
 #include "builder/window/MapPicture.h"
+#include "builder/window/MissionCheckDialog.h"
+#include "builder/window/MissionFolder.h"
 #include "builder/window/SplashScreen.h"
 #include "builder/window/chooseMissionKind.h"
+#include "platform/window/Desktop.h"
 
 #include "builder/window/TabControl.h"
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QMessageBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -221,5 +224,54 @@ int main(int argc, char** argv) {
     delay->setEditText(QStringLiteral("17"));
     shootBox(QStringLiteral("bearbeiten-fremde-aenderung.png"));
     window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+
+    // "Mission prüfen" on a mission with its settings in included files, a
+    // key set twice, a missing include and a missing ";".
+    QTemporaryDir checked;
+    auto put = [&](const char* name, const QByteArray& bytes) {
+        QDir(checked.path()).mkpath(QFileInfo(checked.filePath(QString::fromUtf8(name))).path());
+        QFile out(checked.filePath(QString::fromUtf8(name)));
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+    };
+    put("Description.ext", "// Operation Nachtwache\r\n#include \"Rsc\\Header.hpp\"\r\n"
+                           "#include \"Rsc\\Musik.hpp\"\r\nrespawn = 3;\r\nrespawnDelay = 15;\r\n"
+                           "respawnDelay = 30;\r\n");
+    put("Rsc/Header.hpp", "class Header\r\n{\r\n\tgameType = Coop;\r\n\tmaxPlayers = 24\r\n};\r\n"
+                          "class Header { minPlayers = 1; };\r\n");
+    vellmark::missionFolder::enter(checked.path());
+    shootBox(QStringLiteral("pruefen-mission.png"));
+    window.checkMission();
+
+    // The list with several findings, among them long ones, as the check
+    // names them.
+    const QStringList findings = {
+        QString::fromUtf8("description.ext, Zeile 3: Die eingebundene Datei „Rsc/Musik.hpp“ "
+                          "fehlt im Missionsordner."),
+        QString::fromUtf8("description.ext, Zeile 6: „respawnDelay“ ist zweimal gesetzt "
+                          "(zuerst in Zeile 5); das Spiel meldet „Member already defined“."),
+        QString::fromUtf8("Rsc/Header.hpp, Zeile 4: Nach „maxPlayers = 24“ fehlt ein „;“."),
+        QString::fromUtf8("Rsc/Header.hpp, Zeile 6: „class Header“ ist zweimal definiert "
+                          "(zuerst in Zeile 1)."),
+        QString::fromUtf8("config/missionDescription.hpp, Zeile 12: Das Makro "
+                          "„WF_RESPAWNDELAY“ wird benutzt, bevor „#define WF_RESPAWNDELAY“ in "
+                          "„Common/Version.sqf“, Zeile 3, es festlegt; das Spiel liest an dieser "
+                          "Stelle den Namen selbst."),
+        QString::fromUtf8("config/params.hpp: Die Datei endet in einem offenen Kommentar "
+                          "„/*“ aus Zeile 40."),
+    };
+    vellmark::MissionCheckDialog list(
+        &window,
+        vellmark::missionCheck::summary(checked.filePath(QStringLiteral("Description.ext")),
+                                        findings.size(), false),
+        findings);
+    list.show();
+    if (QTest::qWaitForWindowExposed(&list)) {
+        list.findings()->setFocus();
+        settle(); // the rows take their heights once the list is laid out
+        ok &= saveScreen(list, folder + QStringLiteral("/pruefen-befunde.png"));
+    } else {
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

@@ -6,7 +6,10 @@ Starts the real program on the X server of DISPLAY in a mission folder of its
 own, waits for the main window and checks every drop-down and text box: each
 has a name that is not the value it shows, the count drop-downs are named
 after the weapon or magazine beside them and are labelled by that label
-(labelled-by), and a typed value changes the value but not the name. Run it
+(labelled-by), and a typed value changes the value but not the name. Then
+"Mission prüfen" (F7) on a mission with faults: its dialog is read as its
+sentence, its findings one row each, read as their whole text, and its
+buttons. Run it
 through run-inputs-atspi, which provides the X server and the session and
 accessibility buses.
 
@@ -14,6 +17,7 @@ accessibility buses.
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -98,6 +102,53 @@ def labels_of(node):
     return names
 
 
+# "<file>, Zeile <n>: <sentence>", or "<file>: <sentence>" for the whole file.
+FINDING = re.compile(r"^[^,:]+(, Zeile [1-9][0-9]*)?: \S")
+
+
+def check_mission_dialog(app, mission):
+    """F7 in the main window: the check's dialog, read through AT-SPI."""
+    # Written after the start, so that the offer to load it does not come.
+    with open(os.path.join(mission, "description.ext"), "wb") as file:
+        file.write(b'#include "fehlt.hpp"\r\nrespawn = 3;\r\nrespawn = 4;\r\n'
+                   b"class Header { maxPlayers = 8 };\r\n")
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vellmark v"],
+                            capture_output=True, text=True).stdout.split()
+    if not check(window, "kein Fenster namens Vellmark"):
+        return
+    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=False)
+    subprocess.run(["xdotool", "key", "--window", window[0], "F7"], check=False)
+
+    def dialog():
+        for node in all_of(app, (pyatspi.ROLE_DIALOG,)):
+            if node.name == "Mission prüfen":
+                return node
+        return None
+
+    shown = wait_for("Dialog „Mission prüfen“ über AT-SPI", dialog, 30)
+    rows = [node.name for node in all_of(shown, (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM,
+                                                 pyatspi.ROLE_LIST_ITEM))]
+    labels = [node.name for node in all_of(shown, (pyatspi.ROLE_LABEL,))]
+    buttons = [node.name for node in all_of(shown, (pyatspi.ROLE_PUSH_BUTTON,))]
+    check("Schließen" in buttons, "der Dialog hat keinen Knopf „Schließen“: %r" % buttons)
+    if rows:
+        check("Alle kopieren" in buttons, "kein Knopf „Alle kopieren“: %r" % buttons)
+        for row in rows:
+            check(FINDING.match(row) is not None,
+                  "eine Zeile liest sich nicht als Befund mit Datei: %r" % row)
+        check(any("fehlt.hpp" in row for row in rows),
+              "kein Befund nennt die fehlende Datei: %r" % rows)
+        check(any(label.startswith("Die Prüfung von") for label in labels),
+              "der Satz über den Befunden fehlt: %r" % labels)
+    else:
+        # A check that finds nothing says so in one sentence.
+        check(any(label.startswith("Keine Befunde: ") for label in labels),
+              "weder Befunde noch „Keine Befunde“: %r" % labels)
+        print("HINWEIS: die Prüfung fand in der Mission mit Fehlern nichts", flush=True)
+    subprocess.run(["xdotool", "key", "--window", window[0], "Escape"], check=False)
+    wait_for("Dialog geschlossen", lambda: dialog() is None, 20)
+
+
 def main():
     vellmark = sys.argv[1]
     scratch = tempfile.mkdtemp(prefix="vellmark-atspi-")
@@ -162,6 +213,8 @@ def main():
                 check(m16.name == "M16A2", "nach der Eingabe heißt M16A2 %r" % m16.name)
             except NotImplementedError:
                 check(False, "das Eingabefeld von M16A2 nimmt keinen Text an")
+
+        check_mission_dialog(app, mission)
     finally:
         program.send_signal(signal.SIGTERM)
         try:
@@ -173,7 +226,8 @@ def main():
     if failures:
         print("%d Fehler" % len(failures))
         return 1
-    print("Jedes Drop-down und Textfeld hat über AT-SPI einen eigenen Namen.")
+    print("Jedes Drop-down und Textfeld hat über AT-SPI einen eigenen Namen; "
+          "der Dialog „Mission prüfen“ liest sich.")
     return 0
 
 
