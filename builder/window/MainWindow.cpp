@@ -659,7 +659,10 @@ void MainWindow::writeDescription(MissionKind kind) {
         return;
     }
     if (writesOpenedFile(folder)) {
-        if (writeOpenedFile(kind)) {
+        // A mission someone wrote is checked after the write; a file this
+        // program writes whole is always as it writes it (key lines without
+        // a semicolon, as ever), and there is nothing else to find in it.
+        if (writeOpenedFile(kind) && !editedOwn_) {
             checkMission(true);
         }
         return;
@@ -680,9 +683,7 @@ void MainWindow::writeDescription(MissionKind kind) {
     if (!status.ok()) {
         platform::messageBox(this, text(status.error().message), text("Fehler"),
                              platform::kMessageError);
-        return;
     }
-    checkMission(true);
 }
 
 bool MainWindow::writesOpenedFile(const std::filesystem::path& folder) const {

@@ -126,7 +126,9 @@ TEST_F(DescriptionFileTest, AnOpenedHandWrittenFileIsChangedOnlyWhereTheFormChan
     EXPECT_EQ(combo(window, 14)->currentText(), QStringLiteral("2")); // M4
     ASSERT_EQ(desktop.messages.size(), 1u);
     const QString told = desktop.messages.front().text;
-    EXPECT_TRUE(told.contains(QStringLiteral("#include"))) << told.toStdString();
+    // The include is followed; the file it names is not there.
+    EXPECT_TRUE(told.contains(QString::fromUtf8("„musik.hpp“ gibt es im Missionsordner nicht")))
+        << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("CfgSounds"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QString::fromUtf8("alles andere bleibt, wie es ist")))
         << told.toStdString();
@@ -164,7 +166,8 @@ TEST_F(DescriptionFileTest, AHandWrittenFileNotOpenedIsReplacedOnlyAfterAQuestio
 }
 
 TEST_F(DescriptionFileTest, AChangeToAKeyThatCannotBeEditedIsNamedBeforeTheWrite) {
-    const QByteArray file = "#ifdef LANG_DE\nrespawn = 3;\n#endif\nmaxScore = 9;\n";
+    // Whether the game reads the branch depends on the game itself.
+    const QByteArray file = "#ifdef __ARMA3__\nrespawn = 3;\n#endif\nmaxScore = 9;\n";
     writeFile(here("description.ext"), file);
     chosenFile = here("description.ext");
     control<QAction>(window, "openDescription")->trigger();
@@ -181,7 +184,7 @@ TEST_F(DescriptionFileTest, AChangeToAKeyThatCannotBeEditedIsNamedBeforeTheWrite
     answer = true;
     click(control<QPushButton>(window, "Command4"));
     EXPECT_EQ(readBytes(here("description.ext")),
-              QByteArray("#ifdef LANG_DE\nrespawn = 3;\n#endif\nmaxScore = 12;\n"));
+              QByteArray("#ifdef __ARMA3__\nrespawn = 3;\n#endif\nmaxScore = 12;\n"));
 }
 
 TEST_F(DescriptionFileTest, AFileWhoseEveryLineTheFormHoldsIsReplacedWithoutAQuestion) {

@@ -313,7 +313,7 @@ void writeMission(const QString& folder) {
 // Waits for the mission core that follows includes; on the core that reads
 // description.ext alone the form shows start values.
 TEST_F(MissionCheckWindowTest,
-       DISABLED_AMissionWithIncludedSettingsShowsAndEditsThemWhereTheyStand) {
+       AMissionWithIncludedSettingsShowsAndEditsThemWhereTheyStand) {
     writeMission(folder.path());
     askUser::setFileHandler([&](QWidget*, const QString&) { return here("Description.ext"); });
     control<QAction>(window, "openDescription")->trigger();
@@ -353,7 +353,7 @@ TEST_F(MissionCheckWindowTest,
 }
 
 // Waits for the mission core's check.
-TEST_F(MissionCheckWindowTest, DISABLED_AfterAWriteTheFindingsOfTheMissionAreShown) {
+TEST_F(MissionCheckWindowTest, AfterAWriteTheFindingsOfTheMissionAreShown) {
     writeFile(here("description.ext"), "#include \"fehlt.hpp\"\r\nrespawn = 3;\r\n");
     askUser::setFileHandler([&](QWidget*, const QString&) { return here("description.ext"); });
     control<QAction>(window, "openDescription")->trigger();

@@ -141,10 +141,7 @@ def check_mission_dialog(app, mission):
         check(any(label.startswith("Die Prüfung von") for label in labels),
               "der Satz über den Befunden fehlt: %r" % labels)
     else:
-        # A check that finds nothing says so in one sentence.
-        check(any(label.startswith("Keine Befunde: ") for label in labels),
-              "weder Befunde noch „Keine Befunde“: %r" % labels)
-        print("HINWEIS: die Prüfung fand in der Mission mit Fehlern nichts", flush=True)
+        check(False, "die Prüfung fand in der Mission mit Fehlern nichts: %r" % labels)
     subprocess.run(["xdotool", "key", "--window", window[0], "Escape"], check=False)
     wait_for("Dialog geschlossen", lambda: dialog() is None, 20)
 
