@@ -275,22 +275,27 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
         return 0;
     };
 
-    std::map<std::string, std::vector<const EntryNode*>> byPath;
-    for (const EntryNode& e : t.entries)
-        byPath[e.path].push_back(&e);
+    // Only the few fields the user changed are looked up, each over the
+    // entries in the order they stand.
+    const auto unchanged = [&](const FieldInfo& f) {
+        if (f.flag)
+            return before.*(f.flag) == after.*(f.flag);
+        if (f.weapon >= 0)
+            return before.weaponCounts[static_cast<std::size_t>(f.weapon)] ==
+                   after.weaponCounts[static_cast<std::size_t>(f.weapon)];
+        if (f.magazine >= 0)
+            return before.magazineCounts[static_cast<std::size_t>(f.magazine)] ==
+                   after.magazineCounts[static_cast<std::size_t>(f.magazine)];
+        return before.*(f.text) == after.*(f.text);
+    };
     for (const FieldInfo& f : descriptionFields()) {
-        if (!(kind == MissionKind::Multiplayer ? f.multiplayer : f.singleplayer))
+        if (!(kind == MissionKind::Multiplayer ? f.multiplayer : f.singleplayer) || unchanged(f))
             continue;
-        const std::string was = fieldValue(f, before);
         const std::string now = fieldValue(f, after);
-        if (was == now)
-            continue;
         std::vector<const EntryNode*> found;
-        for (const std::string& path : f.paths)
-            if (const auto it = byPath.find(path); it != byPath.end())
-                found.insert(found.end(), it->second.begin(), it->second.end());
-        std::sort(found.begin(), found.end(),
-                  [](const EntryNode* a, const EntryNode* b) { return a->begin < b->begin; });
+        for (const EntryNode& e : t.entries)
+            if (std::find(f.paths.begin(), f.paths.end(), e.path) != f.paths.end())
+                found.push_back(&e);
         const bool plain = found.size() == 1 && found[0]->whyNot.empty() && found[0]->span;
         // A value that goes into a file must be one that file can hold.
         if (found.empty() || plain)

@@ -114,9 +114,8 @@ Result<MissionEdit> editMission(const Mission& mission, const MissionSettings& b
         return edit;
     // The rule every edit keeps: nothing defined twice in one scope that
     // was not so before. Read again as the game would, the mission shows it.
-    const std::vector<MissionFinding> was = definedTwice(mission.tree());
     const std::vector<MissionFinding> now = definedTwice(editedTree(mission.tree(), edit.value()));
-    if (now.size() > was.size()) {
+    if (!now.empty() && now.size() > definedTwice(mission.tree()).size()) {
         const MissionFinding& first = now.front();
         return Error{"Vellmark hat nichts geschrieben: Die Änderung würde in der Mission etwas "
                      "doppelt festlegen (" +
