@@ -15,6 +15,7 @@
 #include "builder/core/Result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@
 namespace builder {
 
 // The kinds of pieces a description file is cut into.
-enum class DescriptionTokenKind {
+enum class DescriptionTokenKind : std::uint8_t {
     Blank,        // spaces and tabs
     LineEnd,      // LF, CR LF or a lone CR
     LineComment,  // "//" up to the line end
@@ -34,10 +35,12 @@ enum class DescriptionTokenKind {
     ByteOrderMark // the three bytes of UTF-8's byte order mark at the start
 };
 
+// Sixteen bytes a token: a mission's files are read up to 4 MiB each, far
+// below what 32 bits of offset hold.
 struct DescriptionToken {
     DescriptionTokenKind kind;
-    std::size_t begin = 0; // byte offsets into the file
-    std::size_t end = 0;
+    std::uint32_t begin = 0; // byte offsets into the file
+    std::uint32_t end = 0;
     int line = 1; // the line the token starts on
 };
 

@@ -229,7 +229,7 @@ class TreeReader {
     }
     void lose(int file, int line) {
         if (file == 0)
-            lost_.insert(line);
+            mark(line);
     }
 
     // The rest of the line a token begins, as a message quotes it.
@@ -401,10 +401,11 @@ class TreeReader {
                 continue;
             const int span = tok.macro >= 0 ? 0 : lineEndsIn(t_.text(tok));
             for (int l = tok.line; l <= tok.line + span; ++l)
-                lost_.insert(l);
+                mark(l);
         }
-        lost_.insert(t_.unreadLines.begin(), t_.unreadLines.end());
-        read_.linesNotKept = static_cast<int>(lost_.size());
+        for (int l : t_.unreadLines)
+            mark(l);
+        read_.linesNotKept = static_cast<int>(std::count(lost_.begin(), lost_.end(), true));
     }
 
     static int lineEndsIn(std::string_view text) {
@@ -427,7 +428,14 @@ class TreeReader {
     const MissionTree& t_;
     ReadDescription read_;
     std::vector<bool> kept_;
-    std::set<int> lost_;
+    void mark(int line) {
+        if (line < 0)
+            return;
+        if (static_cast<std::size_t>(line) >= lost_.size())
+            lost_.resize(static_cast<std::size_t>(line) + 1, false);
+        lost_[static_cast<std::size_t>(line)] = true;
+    }
+    std::vector<bool> lost_; // by line of the description file
     std::vector<std::pair<std::size_t, std::string>> leftOut_;
     std::vector<std::pair<std::size_t, std::size_t>> intro_;
     std::set<const FieldInfo*> taken_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <unordered_map>
 
 namespace builder {
 namespace {
@@ -47,6 +48,7 @@ class Check {
         for (std::size_t i = 0; i < t_.preprocessor.size(); ++i)
             found_.push_back({t_.preprocessorAt[i], t_.preprocessor[i]});
         twice();
+        beforeDefine();
         semicolons();
         unclosed();
         quotes();
@@ -121,6 +123,29 @@ class Check {
             if (c.close != kNone && !c.semicolon)
                 add(c.close, "Nach der „}“ der Klasse " + germanQuoted(t_.utf8(c.file, c.name)) +
                                  " fehlt das Semikolon („};“).");
+    }
+
+    // A word read before the #define of its name: the game reads the word
+    // itself there, not what the macro stands for.
+    void beforeDefine() {
+        std::unordered_map<std::string_view, const MacroDefinition*> first;
+        for (const MacroDefinition& m : t_.macros)
+            first.try_emplace(m.name, &m);
+        if (first.empty())
+            return;
+        for (std::size_t at = 0; at < t_.seen.size(); ++at) {
+            const SeenToken& tok = t_.seen[at];
+            if (tok.kind != Kind::Word || tok.macro >= 0)
+                continue;
+            const auto it = first.find(t_.text(tok));
+            if (it == first.end() || it->second == nullptr || at >= it->second->seenAt)
+                continue;
+            const MacroDefinition& m = *it->second;
+            add(at, germanQuoted(m.name) + " steht hier, bevor „#define " + m.name + "“ (" +
+                        t_.where(m.file, m.line) +
+                        ") es festlegt; das Spiel liest an dieser Stelle das Wort selbst.");
+            it->second = nullptr; // the first use is enough
+        }
     }
 
     bool openString(const EntryNode& e) const {

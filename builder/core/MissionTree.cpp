@@ -99,7 +99,6 @@ constexpr std::size_t kMostSeenTokens = 8'000'000;
 constexpr int kDeepestInclude = 32;
 constexpr int kMostIncludes = 20'000;
 constexpr int kDeepestMacro = 16;
-constexpr std::size_t kMostRememberedWords = 200'000;
 
 class Preprocessor {
   public:
@@ -108,6 +107,7 @@ class Preprocessor {
     void run() {
         sourceByName_[lower(t_.sources[0].name)] = 0;
         addTokens(0);
+
         stack_.push_back(0);
         file(0);
         stack_.pop_back();
@@ -178,11 +178,10 @@ class Preprocessor {
                 continue;
             }
             if (tok.kind == Kind::Word) {
-                if (const auto it = defined_.find(std::string(text)); it != defined_.end()) {
+                if (const auto it = defined_.find(text); it != defined_.end()) {
                     expand(it->second, index, tok.line, 0);
                     continue;
                 }
-                remember(text, index, tok.line);
             }
             push({tok.kind, index, tok.begin, tok.end, tok.line});
         }
@@ -224,20 +223,14 @@ class Preprocessor {
         }
     }
 
-    // A word before a #define of its name is read as the word itself.
-    void remember(std::string_view word, int file, int line) {
-        if (!isIdentifier(word) || firstUse_.size() >= kMostRememberedWords)
-            return;
-        firstUse_.try_emplace(std::string(word), std::pair{file, line});
-    }
-
     void expand(int macroIndex, int file, int line, int depth) {
         MacroDefinition& m = t_.macros[static_cast<std::size_t>(macroIndex)];
         ++m.uses;
         if (m.function) {
             // Not expanded here: the word and its arguments stay, known as a macro.
-            SeenToken t{Kind::Word, file, 0, m.name.size(), line, macroIndex};
-            t.begin = kNone; // the macro's name itself
+            SeenToken t{Kind::Word, file, 0, static_cast<std::uint32_t>(m.name.size()), line,
+                        macroIndex};
+            t.begin = kMacroName;
             push(t);
             return;
         }
@@ -248,7 +241,7 @@ class Preprocessor {
             const std::string_view text =
                 std::string_view(m.body).substr(tok.begin, tok.end - tok.begin);
             if (tok.kind == Kind::Word && depth < kDeepestMacro && text != m.name) {
-                if (const auto it = defined_.find(std::string(text)); it != defined_.end()) {
+                if (const auto it = defined_.find(text); it != defined_.end()) {
                     expand(it->second, file, line, depth + 1);
                     continue;
                 }
@@ -422,14 +415,7 @@ class Preprocessor {
             const std::size_t end = tok.begin + raw.size();
             m.plainBody = std::pair{end - m.body.size(), end};
         }
-        if (const auto it = firstUse_.find(m.name); it != firstUse_.end()) {
-            const auto [useFile, useLine] = it->second;
-            finding(useFile, useLine,
-                    germanQuoted(m.name) + " steht hier, bevor „#define " + m.name + "“ (" +
-                        t_.where(index, line) +
-                        ") es festlegt; das Spiel liest an dieser Stelle das Wort selbst.");
-            firstUse_.erase(it);
-        }
+        m.seenAt = t_.seen.size();
         t_.macros.push_back(std::move(m));
         defined_[t_.macros.back().name] = static_cast<int>(t_.macros.size() - 1);
     }
@@ -522,8 +508,14 @@ class Preprocessor {
     MissionTree& t_;
     const IncludeReader& reader_;
     std::vector<Condition> conditions_;
-    std::unordered_map<std::string, int> defined_;
-    std::unordered_map<std::string, std::pair<int, int>> firstUse_;
+    // Looked up by the words of the files as they stand, without a copy.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const noexcept {
+            return std::hash<std::string_view>{}(word);
+        }
+    };
+    std::unordered_map<std::string, int, WordHash, std::equal_to<>> defined_;
     std::unordered_map<std::string, int> sourceByName_;
     std::vector<int> stack_;
     int includes_ = 0;
@@ -565,7 +557,7 @@ class Parser {
                 i = afterSemicolon(i + 1);
                 continue;
             }
-            if (tok.kind != Kind::Word || tok.begin == kNone) {
+            if (tok.kind != Kind::Word || tok.begin == kMacroName) {
                 if (tok.kind == Kind::String && !closedString(tok) && tok.file == 0 &&
                     tok.end == t_.sources[0].bytes.size())
                     t_.closedAtEnd = false;
@@ -599,7 +591,7 @@ class Parser {
         return s.size() >= 2 && s.back() == '"';
     }
     bool isPunct(std::size_t i, char c) const {
-        return i < seen_.size() && seen_[i].kind == Kind::Punctuation && seen_[i].begin != kNone &&
+        return i < seen_.size() && seen_[i].kind == Kind::Punctuation && seen_[i].begin != kMacroName &&
                t_.text(seen_[i])[0] == c;
     }
     bool skippable(std::size_t i) const {
@@ -659,7 +651,7 @@ class Parser {
     std::size_t openClass(std::size_t i) {
         const std::size_t classToken = i;
         std::size_t j = nextSignificant(i + 1);
-        if (j >= seen_.size() || seen_[j].kind != Kind::Word || seen_[j].begin == kNone) {
+        if (j >= seen_.size() || seen_[j].kind != Kind::Word || seen_[j].begin == kMacroName) {
             markOdd();
             t_.declarations.push_back({i, std::string()});
             return i + 1;
@@ -944,7 +936,7 @@ class Parser {
     }
 
     MissionTree& t_;
-    const std::vector<SeenToken>& seen_;
+    const std::deque<SeenToken>& seen_;
     std::size_t i_ = 0; // the key of the entry being read
     std::vector<int> stack_;
     std::vector<std::size_t> topCandidates_;
@@ -955,7 +947,7 @@ class Parser {
 std::string_view MissionTree::text(const SeenToken& t) const {
     if (t.macro >= 0) {
         const MacroDefinition& m = macros[static_cast<std::size_t>(t.macro)];
-        if (t.begin == kNone)
+        if (t.begin == kMacroName)
             return m.name;
         return std::string_view(m.body).substr(t.begin, t.end - t.begin);
     }
@@ -1009,7 +1001,8 @@ std::vector<DescriptionToken> tokenizeDescription(std::string_view text) {
         } else if (c == '\n' || c == '\r') {
             pos += c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
             ++line;
-            tokens.push_back({Kind::LineEnd, begin, pos, startLine});
+            tokens.push_back({Kind::LineEnd, static_cast<std::uint32_t>(begin),
+                              static_cast<std::uint32_t>(pos), startLine});
             lineStartOnlyBlanks = true;
             continue;
         } else if (text.substr(pos, 2) == "//") {
@@ -1060,7 +1053,8 @@ std::vector<DescriptionToken> tokenizeDescription(std::string_view text) {
                 ++pos;
             kind = Kind::Word;
         }
-        tokens.push_back({kind, begin, pos, startLine});
+        tokens.push_back(
+            {kind, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(pos), startLine});
         if (kind != Kind::Blank)
             lineStartOnlyBlanks = false;
     }

@@ -18,6 +18,8 @@
 #include "builder/core/MissionFiles.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,11 +32,15 @@ namespace builder {
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // One token of what the game reads, with where it comes from.
+// The begin of a token that stands for a macro's name itself.
+inline constexpr std::uint32_t kMacroName = static_cast<std::uint32_t>(-1);
+
+// Twenty-four bytes a token: a large mission reads a million of them.
 struct SeenToken {
     DescriptionTokenKind kind = DescriptionTokenKind::Word;
-    int file = 0;          // index into the sources
-    std::size_t begin = 0; // bytes in that file
-    std::size_t end = 0;
+    int file = 0;            // index into the sources
+    std::uint32_t begin = 0; // bytes in that file (or in the macro's text)
+    std::uint32_t end = 0;
     int line = 1;          // line in that file
     int macro = -1;        // the #define whose text this is; -1 where it stands in the file
     bool conditional = false; // between #if.. and #endif
@@ -49,6 +55,7 @@ struct MacroDefinition {
     bool function = false; // "#define NAME(a, b) ..."
     bool undecided = false; // defined in a branch that depends on the game
     int uses = 0;           // how often the game reads it
+    std::size_t seenAt = 0; // how far the stream had come at the #define
     // Where the body stands in its file, when it is one word or string on
     // one line: a value taken from it once may be edited there.
     std::optional<std::pair<std::size_t, std::size_t>> plainBody;
@@ -107,7 +114,9 @@ class MissionTree {
     std::vector<MissionSource> sources;
     std::vector<std::vector<DescriptionToken>> tokens; // per source
     std::vector<bool> windows1252;                      // per source: its code page
-    std::vector<SeenToken> seen;
+    // In blocks: growing never copies what is there, and a large mission
+    // takes no second buffer of its size while it is read.
+    std::deque<SeenToken> seen;
     std::vector<MacroDefinition> macros;
     std::vector<ClassNode> classes;
     std::vector<EntryNode> entries;

@@ -63,9 +63,14 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 bool isValidUtf8(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size())
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos; // ASCII, most of every file
+            continue;
+        }
         if (!decodeUtf8(text, pos))
             return false;
+    }
     return true;
 }
 

@@ -117,24 +117,33 @@ const fs::path& largeMission() {
     return folder;
 }
 
+// Opening, as the window does: every file read and the form's values found.
 void BM_OpenLargeMission(benchmark::State& state) {
     const fs::path file = largeMission() / "description.ext";
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto mission = builder::loadMission(file);
         auto read = builder::readMission(mission.value());
-        auto found = builder::checkMission(mission.value());
         bytes = 0;
         for (const builder::MissionSource& s : mission.value().sources())
             bytes += s.bytes.size();
         benchmark::DoNotOptimize(read);
-        benchmark::DoNotOptimize(found);
     }
     state.counters["files"] = static_cast<double>(
         builder::loadMission(file).value().sources().size());
     state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes));
 }
 BENCHMARK(BM_OpenLargeMission)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check of the opened mission, on request and after a write.
+void BM_CheckLargeMission(benchmark::State& state) {
+    const auto mission = builder::loadMission(largeMission() / "description.ext");
+    for (auto _ : state) {
+        auto found = builder::checkMission(mission.value());
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_CheckLargeMission)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: reading the same 300 files' bytes and nothing else.
 void BM_BaselineReadLargeMission(benchmark::State& state) {
