@@ -204,8 +204,7 @@ Result<std::string> compose(const MissionSettings& s, MissionKind kind) {
     if (multiplayer) {
         c.line("class Header");
         c.line("{");
-        if (!c.value(s, &S::gameType) || !c.value(s, &S::minPlayers) ||
-            !c.value(s, &S::maxPlayers))
+        if (!c.value(s, &S::gameType) || !c.value(s, &S::minPlayers) || !c.value(s, &S::maxPlayers))
             return c.error();
         c.line("};");
     }
@@ -305,9 +304,9 @@ std::string descriptionFileName(const std::filesystem::path& folder) {
         if (name == kFileName)
             return name;
         if (name.size() == kFileName.size() &&
-            std::equal(name.begin(), name.end(), kFileName.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == b;
-            }) &&
+            std::equal(
+                name.begin(), name.end(), kFileName.begin(),
+                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }) &&
             (!found || name < *found))
             found = name;
     }
@@ -388,7 +387,8 @@ std::optional<Error> delayTextProblem(std::string_view text, std::string_view fi
     }
     if (digits > 0 && text.front() != '.' && text.back() != '.')
         return std::nullopt;
-    return Error{"Das Feld " + germanQuoted(fieldName) + " braucht eine Zeit in Sekunden: "
+    return Error{"Das Feld " + germanQuoted(fieldName) +
+                 " braucht eine Zeit in Sekunden: "
                  "Ziffern, mit einem Punkt vor Nachkommastellen (etwa 10 oder 2.5), nicht " +
                  germanQuoted(text) + "."};
 }

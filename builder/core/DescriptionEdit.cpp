@@ -233,7 +233,8 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
     std::map<FieldPlace, std::vector<std::string>> added;
     std::map<FieldPlace, std::vector<const FieldInfo*>> addedFields;
 
-    auto encode = [&](int file, const FieldInfo& f, const std::string& text) -> Result<std::string> {
+    auto encode = [&](int file, const FieldInfo& f,
+                      const std::string& text) -> Result<std::string> {
         if (encodings[static_cast<std::size_t>(file)] != Encoding::Windows1252)
             return text;
         const platform::Windows1252Text converted = platform::toWindows1252(text);
@@ -244,7 +245,8 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
     };
     // Only a value the user changed is checked: what came from the file
     // stays as it is, whatever it holds.
-    auto problem = [&](int file, const FieldInfo& f, const std::string& now) -> std::optional<Error> {
+    auto problem = [&](int file, const FieldInfo& f,
+                       const std::string& now) -> std::optional<Error> {
         if (f.kind == FieldValue::Count)
             return countTextProblem(f.added, now, f.weapon >= 0 ? "Waffen" : "Munition");
         if (f.text == &MissionSettings::respawnDelay ||
@@ -304,7 +306,8 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
         if (plain) {
             const EntryNode& e = *found[0];
             const std::string_view file = bytesOf(e.file);
-            const std::string_view old = bytesOf(e.spanFile).substr(e.span->first, e.span->second - e.span->first);
+            const std::string_view old =
+                bytesOf(e.spanFile).substr(e.span->first, e.span->second - e.span->first);
             const bool removeEntry = f.kind == FieldValue::Count &&
                                      readNumberText(now).rounded <= 0 && !readNumberText(now).fault;
             if (removeEntry && e.classIndex >= 0 && e.spanFile == e.file) {
@@ -400,6 +403,7 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
                 replacements[static_cast<std::size_t>(fileIndex)].push_back(
                     {close, close,
                      std::string(blankBefore ? "" : " ") + "count = " + value.value() + "; "});
+                edit.adds = true;
                 ++edit.changed;
                 continue;
             }
@@ -418,7 +422,8 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
     // not write goes, each key with its own line, class Header whole, so the
     // mission reads back as singleplayer. What cannot go safely is named.
     if (before.kind == MissionKind::Multiplayer && kind == MissionKind::Singleplayer) {
-        auto wholeLines = [&](std::size_t from, std::size_t to) -> std::optional<std::pair<int, Replacement>> {
+        auto wholeLines = [&](std::size_t from,
+                              std::size_t to) -> std::optional<std::pair<int, Replacement>> {
             const std::optional<Stretch> s = stretchOf(t, from, to);
             if (!s)
                 return std::nullopt;
@@ -447,8 +452,9 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
                 ++edit.changed;
             } else {
                 edit.notWritten.push_back(
-                    germanQuoted(e.key) + " bleibt stehen, obwohl Singleplayer-Missionen ihn nicht "
-                                          "haben (" +
+                    germanQuoted(e.key) +
+                    " bleibt stehen, obwohl Singleplayer-Missionen ihn nicht "
+                    "haben (" +
                     sentence(t, e) + (e.whyNot.empty() ? "teilt seine Zeile mit anderem" : "") +
                     "); die Mission gilt daher weiter als Multiplayer-Mission");
             }
@@ -468,7 +474,8 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
                 gone = wholeLines(c.begin, c.end);
             if (gone) {
                 const Replacement& r = gone->second;
-                const std::string_view lines = bytesOf(gone->first).substr(r.begin, r.end - r.begin);
+                const std::string_view lines =
+                    bytesOf(gone->first).substr(r.begin, r.end - r.begin);
                 if (lines.find("//") != std::string_view::npos ||
                     lines.find("/*") != std::string_view::npos)
                     gone.reset();
@@ -557,6 +564,7 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
                 text += indent + st + eol;
             replacements[static_cast<std::size_t>(fileIndex)].push_back(
                 {lineStart(file, close), lineStart(file, close), text});
+            edit.adds = true;
         } else {
             const bool blankBefore =
                 close > 0 && (file[close - 1] == ' ' || file[close - 1] == '\t');
@@ -564,6 +572,7 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
             for (const std::string& st : statements)
                 text += st + " ";
             replacements[static_cast<std::size_t>(fileIndex)].push_back({close, close, text});
+            edit.adds = true;
         }
         edit.changed += static_cast<int>(statements.size());
     }
@@ -592,6 +601,7 @@ Result<MissionEdit> editTree(const MissionTree& t, const MissionSettings& before
             if (*at == file.size() && !file.empty() && file.back() != '\n' && file.back() != '\r')
                 text = eol0 + text.substr(0, text.size() - eol0.size());
             replacements[0].push_back({*at, *at, std::move(text)});
+            edit.adds = true;
             edit.changed += count;
         }
     }

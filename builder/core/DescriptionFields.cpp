@@ -53,8 +53,8 @@ std::vector<FieldInfo> makeFields() {
     flag({"showmap"}, "ShowMap", "showMap", "ShowMap", V::Flag01, true, true, &S::showMap);
     flag({"shownotepad"}, "ShowNotePad", "showNotepad", "ShowNotePad", V::Flag01, true, true,
          &S::showNotePad);
-    flag({"showdebriefing"}, "ShowDeBriefing", "showDebriefing", "ShowDeBriefing", V::Flag01,
-         true, true, &S::showDeBriefing);
+    flag({"showdebriefing"}, "ShowDeBriefing", "showDebriefing", "ShowDeBriefing", V::Flag01, true,
+         true, &S::showDeBriefing);
     text({"header.gametype"}, "gameType", "gameType", "Beschreibung (Typ der Mission)", V::Quoted,
          P::Header, true, false, &S::gameType);
     text({"header.minplayers", "header.minplayer"}, "minPlayer", "minPlayers", "Spielerzahl Min",
@@ -77,15 +77,27 @@ std::vector<FieldInfo> makeFields() {
          V::FlagTrueFalse, false, true, &S::onLoadIntroTime);
     for (std::size_t i = 0; i < catalogueWeapons.size(); ++i) {
         const std::string name(shownName(catalogueWeapons[i].className));
-        FieldInfo w{{"weapons." + lower(name) + ".count"}, "count", name, name, V::Count,
-                    P::Weapons, true, true};
+        FieldInfo w{{"weapons." + lower(name) + ".count"},
+                    "count",
+                    name,
+                    name,
+                    V::Count,
+                    P::Weapons,
+                    true,
+                    true};
         w.weapon = static_cast<int>(i);
         f.push_back(std::move(w));
     }
     for (std::size_t j = 0; j < catalogueMagazines.size(); ++j) {
         const std::string name(shownName(catalogueMagazines[j].className));
-        FieldInfo m{{"magazines." + lower(name) + ".count"}, "count", name, name, V::Count,
-                    P::Magazines, true, true};
+        FieldInfo m{{"magazines." + lower(name) + ".count"},
+                    "count",
+                    name,
+                    name,
+                    V::Count,
+                    P::Magazines,
+                    true,
+                    true};
         m.magazine = static_cast<int>(j);
         f.push_back(std::move(m));
     }
@@ -170,8 +182,8 @@ int catalogueRowOf(bool weapons, std::string_view className) {
         className.remove_suffix(1);
     while (!className.empty() && (className.front() == ' ' || className.front() == '\t'))
         className.remove_prefix(1);
-    const FieldInfo* f = fieldAtPath(std::string(weapons ? "weapons." : "magazines.") +
-                                     lower(className) + ".count");
+    const FieldInfo* f =
+        fieldAtPath(std::string(weapons ? "weapons." : "magazines.") + lower(className) + ".count");
     if (!f)
         return -1;
     return weapons ? f->weapon : f->magazine;

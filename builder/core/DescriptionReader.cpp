@@ -147,7 +147,8 @@ std::optional<ReadDescription> asWrittenByThisProgram(const std::string& text) {
             if (!f.flag)
                 continue;
             if (auto v = value(f.composed + " = ")) {
-                read.settings.*(f.flag) = *v == (f.kind == FieldValue::FlagTrueFalse ? "true" : "1");
+                read.settings.*(f.flag) =
+                    *v == (f.kind == FieldValue::FlagTrueFalse ? "true" : "1");
                 break;
             }
         }
@@ -177,9 +178,10 @@ class TreeReader {
         if (read_.settings.kind == MissionKind::Multiplayer)
             for (const auto& [at, entry] : intro_) {
                 const EntryNode& e = t_.entries[entry];
-                leave(at, e.file, t_.where(e.file, e.line) + ": " + germanQuoted(e.key) +
-                                  " gehört nur zu Singleplayer-Missionen und wird für eine "
-                                  "Multiplayer-Mission nicht geschrieben.");
+                leave(at, e.file,
+                      t_.where(e.file, e.line) + ": " + germanQuoted(e.key) +
+                          " gehört nur zu Singleplayer-Missionen und wird für eine "
+                          "Multiplayer-Mission nicht geschrieben.");
                 lose(e.file, e.line);
             }
         std::stable_sort(leftOut_.begin(), leftOut_.end(),
@@ -320,7 +322,7 @@ class TreeReader {
             keep(e.begin, e.end);
             // Written back the way the form writes it: another spelling goes.
             const bool exact = field->kind == FieldValue::Flag01 ? (v == "1" || v == "0")
-                                                                   : (v == "true" || v == "false");
+                                                                 : (v == "true" || v == "false");
             if (!exact)
                 lose(e.file, e.line);
             return;
@@ -419,9 +421,9 @@ class TreeReader {
 
     std::string sentence(const EntryNode& e) const {
         const FieldInfo* f = fieldAtPath(e.path);
-        const std::string subject =
-            f && (f->weapon >= 0 || f->magazine >= 0) ? "die Anzahl bei " + germanQuoted(f->added)
-                                                      : germanQuoted(e.key);
+        const std::string subject = f && (f->weapon >= 0 || f->magazine >= 0)
+                                        ? "die Anzahl bei " + germanQuoted(f->added)
+                                        : germanQuoted(e.key);
         return t_.where(e.file, e.line) + ": " + subject + " " + e.whyNot;
     }
 
@@ -468,8 +470,7 @@ ReadDescription readDescription(std::string_view bytes) {
     return readMission(missionFromText(bytes));
 }
 
-Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file,
-                                            std::string* bytes) {
+Result<ReadDescription> readDescriptionFile(const std::filesystem::path& file, std::string* bytes) {
     // Far more than the largest file the composer writes.
     constexpr std::uintmax_t kLimit = 1024 * 1024;
     const platform::FileContent content = platform::readWholeFile(file, kLimit);

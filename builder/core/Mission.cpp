@@ -53,15 +53,15 @@ Result<Mission> loadMission(const std::filesystem::path& descriptionFile) {
         mission.tree_->sources.push_back(
             {platform::utf8FromPath(descriptionFile.filename()), descriptionFile, content.bytes});
         FolderListings listings;
-        buildMissionTree(*mission.tree_, [&](std::string_view includingName,
-                                             std::string_view written) {
-            IncludedFile found = readIncludedFile(folder, includingName, written, listings);
-            if (found.state == IncludeState::Found &&
-                finished.insert(found.file.parent_path()).second &&
-                !platform::finishReplacements(found.file.parent_path()).failed())
-                found = readIncludedFile(folder, includingName, written, listings);
-            return found;
-        });
+        buildMissionTree(
+            *mission.tree_, [&](std::string_view includingName, std::string_view written) {
+                IncludedFile found = readIncludedFile(folder, includingName, written, listings);
+                if (found.state == IncludeState::Found &&
+                    finished.insert(found.file.parent_path()).second &&
+                    !platform::finishReplacements(found.file.parent_path()).failed())
+                    found = readIncludedFile(folder, includingName, written, listings);
+                return found;
+            });
         return mission;
     } catch (const std::bad_alloc&) {
         return Error{"Nicht genug Arbeitsspeicher, um die Mission zu lesen."};
@@ -110,7 +110,9 @@ MissionTree editedTree(const MissionTree& tree, const MissionEdit& edit) {
 Result<MissionEdit> editMission(const Mission& mission, const MissionSettings& before,
                                 const MissionSettings& after, MissionKind kind) {
     Result<MissionEdit> edit = editTree(mission.tree(), before, after, kind);
-    if (!edit || edit.value().files.empty())
+    // Only an added entry or class can define something twice: a replaced
+    // value is one value, in quotes wherever it is more than a word.
+    if (!edit || edit.value().files.empty() || !edit.value().adds)
         return edit;
     // The rule every edit keeps: nothing defined twice in one scope that
     // was not so before. Read again as the game would, the mission shows it.

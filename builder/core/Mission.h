@@ -77,6 +77,9 @@ struct MissionEdit {
     // the files, because its key stands where it cannot be changed safely.
     std::vector<std::string> notWritten;
     int changed = 0; // how many changed values went into the files
+    // Whether the edit adds entries or classes (a key the mission lacked),
+    // beside replacing values and removing entries.
+    bool adds = false;
 };
 
 // Applies the changes from `before` (the form as read) to `after` (the form

@@ -53,8 +53,8 @@ class Check {
         unclosed();
         quotes();
         for (std::size_t at : t_.strays)
-            add(at, "Hier steht " + germanQuoted(excerpt(t_.utf8(t_.seen[at].file,
-                                                                 t_.text(t_.seen[at])))) +
+            add(at, "Hier steht " +
+                        germanQuoted(excerpt(t_.utf8(t_.seen[at].file, t_.text(t_.seen[at])))) +
                         ", das weder ein Eintrag „Name = Wert;“ noch eine Klasse beginnt.");
         for (std::size_t at : t_.strayClosings)
             add(at, "Diese „}“ schließt keine Klasse.");
@@ -116,8 +116,8 @@ class Check {
         // is the finding.
         for (const EntryNode& e : t_.entries)
             if (!e.semicolon && !openString(e))
-                add(e.begin, "Nach " + germanQuoted(excerpt(t_.utf8(e.file, e.key) + " = " +
-                                                            e.value)) +
+                add(e.begin, "Nach " +
+                                 germanQuoted(excerpt(t_.utf8(e.file, e.key) + " = " + e.value)) +
                                  " fehlt das Semikolon.");
         for (const ClassNode& c : t_.classes)
             if (c.close != kNone && !c.semicolon)
@@ -199,8 +199,8 @@ class Check {
             const SeenToken& first = t_.seen[e.valueBegin];
             if (first.kind != Kind::Word)
                 continue;
-            const bool windows1252 = first.macro < 0 &&
-                                     t_.windows1252[static_cast<std::size_t>(first.file)];
+            const bool windows1252 =
+                first.macro < 0 && t_.windows1252[static_cast<std::size_t>(first.file)];
             if (typographicQuote(t_.text(first), windows1252))
                 add(e.valueBegin,
                     "Der Wert von " + germanQuoted(t_.utf8(e.file, e.key)) +

@@ -79,7 +79,8 @@ std::string joinedDirective(std::string_view line) {
     std::string out;
     out.reserve(line.size());
     for (std::size_t p = 0; p < line.size(); ++p) {
-        if (line[p] == '\\' && p + 1 < line.size() && (line[p + 1] == '\n' || line[p + 1] == '\r')) {
+        if (line[p] == '\\' && p + 1 < line.size() &&
+            (line[p + 1] == '\n' || line[p + 1] == '\r')) {
             p += line.substr(p + 1, 2) == "\r\n" ? 2 : 1;
             out += ' ';
             continue;
@@ -115,9 +116,9 @@ class Preprocessor {
 
   private:
     struct Condition {
-        bool active = true;    // this branch is read
+        bool active = true; // this branch is read
         bool parentActive = true;
-        bool taken = false;    // a branch of this #if was read already
+        bool taken = false; // a branch of this #if was read already
         bool undecided = false;
         int file = 0;
         int line = 1;
@@ -139,8 +140,8 @@ class Preprocessor {
     }
 
     void finding(int file, int line, std::string text) {
-        t_.preprocessor.push_back({t_.sources[static_cast<std::size_t>(file)].name, line,
-                                   std::move(text)});
+        t_.preprocessor.push_back(
+            {t_.sources[static_cast<std::size_t>(file)].name, line, std::move(text)});
         t_.preprocessorAt.push_back(t_.seen.size());
     }
 
@@ -157,7 +158,8 @@ class Preprocessor {
         // lists around it move, and so does a source's text).
         const std::size_t count = t_.tokens[static_cast<std::size_t>(index)].size();
         for (std::size_t i = 0; i < count; ++i) {
-            const std::vector<DescriptionToken>& tokens = t_.tokens[static_cast<std::size_t>(index)];
+            const std::vector<DescriptionToken>& tokens =
+                t_.tokens[static_cast<std::size_t>(index)];
             const std::string_view bytes = t_.sources[static_cast<std::size_t>(index)].bytes;
             if (t_.seen.size() > kMostSeenTokens) {
                 if (!exhausted_)
@@ -228,8 +230,8 @@ class Preprocessor {
         ++m.uses;
         if (m.function) {
             // Not expanded here: the word and its arguments stay, known as a macro.
-            SeenToken t{Kind::Word, file, 0, static_cast<std::uint32_t>(m.name.size()), line,
-                        macroIndex};
+            SeenToken t{Kind::Word, file,      0, static_cast<std::uint32_t>(m.name.size()),
+                        line,       macroIndex};
             t.begin = kMacroName;
             push(t);
             return;
@@ -591,8 +593,8 @@ class Parser {
         return s.size() >= 2 && s.back() == '"';
     }
     bool isPunct(std::size_t i, char c) const {
-        return i < seen_.size() && seen_[i].kind == Kind::Punctuation && seen_[i].begin != kMacroName &&
-               t_.text(seen_[i])[0] == c;
+        return i < seen_.size() && seen_[i].kind == Kind::Punctuation &&
+               seen_[i].begin != kMacroName && t_.text(seen_[i])[0] == c;
     }
     bool skippable(std::size_t i) const {
         const Kind k = seen_[i].kind;
@@ -787,7 +789,8 @@ class Parser {
         if (k0 != nextOnLine(j + 1) && k0 < seen_.size() &&
             (isPunct(k0, '}') || seen_[k0].kind == Kind::Directive ||
              lower(t_.text(seen_[k0])) == "class"))
-            k0 = nextOnLine(j + 1); // nothing on the line: no value, and what follows is read on its own
+            k0 = nextOnLine(
+                j + 1); // nothing on the line: no value, and what follows is read on its own
         const ValueExtent v = valueAt(k0, !stack_.empty());
         int valueTokens = 0;
         bool macro = false;
@@ -841,7 +844,8 @@ class Parser {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         });
 
-        const bool fromDefine = macro && !split && !e.array && !v.odd && plainMacro(e, v, valueTokens);
+        const bool fromDefine =
+            macro && !split && !e.array && !v.odd && plainMacro(e, v, valueTokens);
         if (split)
             e.whyNot = "ist über mehrere Zeilen verteilt";
         else if (e.array)

@@ -41,8 +41,8 @@ struct SeenToken {
     int file = 0;            // index into the sources
     std::uint32_t begin = 0; // bytes in that file (or in the macro's text)
     std::uint32_t end = 0;
-    int line = 1;          // line in that file
-    int macro = -1;        // the #define whose text this is; -1 where it stands in the file
+    int line = 1;             // line in that file
+    int macro = -1;           // the #define whose text this is; -1 where it stands in the file
     bool conditional = false; // between #if.. and #endif
     bool undecided = false;   // in a branch whose condition cannot be decided here
 };
@@ -51,8 +51,8 @@ struct MacroDefinition {
     std::string name;
     int file = 0;
     int line = 1;
-    std::string body;      // the text after the name, continuation lines joined
-    bool function = false; // "#define NAME(a, b) ..."
+    std::string body;       // the text after the name, continuation lines joined
+    bool function = false;  // "#define NAME(a, b) ..."
     bool undecided = false; // defined in a branch that depends on the game
     int uses = 0;           // how often the game reads it
     std::size_t seenAt = 0; // how far the stream had come at the #define
@@ -63,7 +63,8 @@ struct MacroDefinition {
 
 // A class "class Name : Base { ... };".
 struct ClassNode {
-    std::string path; // lower case, "header", "cfgfunctions.weapons"; "weapon" at the top is "weapons"
+    std::string
+        path; // lower case, "header", "cfgfunctions.weapons"; "weapon" at the top is "weapons"
     std::string name; // as spelt
     int file = 0;
     int line = 1;
@@ -88,17 +89,17 @@ struct EntryNode {
     std::size_t end = 0;        // after the statement (its ";" when it has one)
     std::size_t valueBegin = 0; // seen indices of the value, blanks around it left out
     std::size_t valueEnd = 0;
-    bool array = false;   // "key[]" or a value in braces
-    bool quoted = false;  // the value is one string
+    bool array = false;  // "key[]" or a value in braces
+    bool quoted = false; // the value is one string
     bool semicolon = false;
     bool fromMacro = false; // the value holds a macro's text
-    std::string whyNot; // empty when the value can be replaced in its file
+    std::string whyNot;     // empty when the value can be replaced in its file
     int classIndex = -1;
     // The value's bytes where it stands in one piece of one file: in the
     // entry's own file, or in the #define line it is read from.
     std::optional<std::pair<std::size_t, std::size_t>> span;
     int spanFile = 0;
-    std::string value; // as the game reads it, UTF-8, strings without their quotes
+    std::string value;    // as the game reads it, UTF-8, strings without their quotes
     bool control = false; // the value holds a control character
 };
 
@@ -113,7 +114,7 @@ class MissionTree {
   public:
     std::vector<MissionSource> sources;
     std::vector<std::vector<DescriptionToken>> tokens; // per source
-    std::vector<bool> windows1252;                      // per source: its code page
+    std::vector<bool> windows1252;                     // per source: its code page
     // In blocks: growing never copies what is there, and a large mission
     // takes no second buffer of its size while it is read.
     std::deque<SeenToken> seen;

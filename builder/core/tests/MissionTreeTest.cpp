@@ -41,9 +41,8 @@ IncludedFile lookUp(const Files& files, std::string_view including, std::string_
         return out;
     }
     std::vector<std::string> parts;
-    const std::string folder(including.substr(0, including.rfind('/') == std::string_view::npos
-                                                     ? 0
-                                                     : including.rfind('/') + 1));
+    const std::string folder(including.substr(
+        0, including.rfind('/') == std::string_view::npos ? 0 : including.rfind('/') + 1));
     std::string joined = folder + path;
     std::size_t at = 0;
     while (at <= joined.size()) {
@@ -107,17 +106,19 @@ Files applied(const Files& files, const MissionTree& tree, const MissionEdit& ed
 // loading text in included files, in three encodings and two line ends.
 Files publishedStyle() {
     return {
-        {"description.ext",
-         "// Operation Nachtfalke\r\n"
-         "#include \"Rsc\\Header.hpp\"\r\n"
-         "#include \"config\\missionDescription.hpp\"\r\n"
-         "#include \"common.hpp\"\r\n"
-         "class Params\r\n{\r\n\t#include \"config\\params.hpp\"\r\n};\r\n"
-         "maxScore = 9;\r\n"},
-        {"Rsc/Header.hpp", "class Header\r\n{\r\n\tgameType = Coop;\r\n\tmaxPlayers = 40;\r\n};\r\n"},
+        {"description.ext", "// Operation Nachtfalke\r\n"
+                            "#include \"Rsc\\Header.hpp\"\r\n"
+                            "#include \"config\\missionDescription.hpp\"\r\n"
+                            "#include \"common.hpp\"\r\n"
+                            "class Params\r\n{\r\n\t#include \"config\\params.hpp\"\r\n};\r\n"
+                            "maxScore = 9;\r\n"},
+        {"Rsc/Header.hpp",
+         "class Header\r\n{\r\n\tgameType = Coop;\r\n\tmaxPlayers = 40;\r\n};\r\n"},
         {"config/missionDescription.hpp",
-         "\xEF\xBB\xBF" "respawn = 3;\nrespawnDelay = 15;\nonLoadMissionTime = true;\n"},
-        {"Common.hpp", "onLoadMission = \"F\xFC" "r K\xF6nig und Vaterland\";\r\nshowGPS = 1;\r\n"},
+         "\xEF\xBB\xBF"
+         "respawn = 3;\nrespawnDelay = 15;\nonLoadMissionTime = true;\n"},
+        {"Common.hpp", "onLoadMission = \"F\xFC"
+                       "r K\xF6nig und Vaterland\";\r\nshowGPS = 1;\r\n"},
         {"config/params.hpp",
          "class Daytime { title = \"Tageszeit\"; values[] = {6, 12}; default = 12; };\r\n"},
     };
@@ -174,7 +175,8 @@ TEST(MissionTree, AnEditChangesOnlyTheLineOfTheFileThatHoldsTheValue) {
         {"a text with umlauts in Windows-1252",
          [](MissionSettings& s) { s.onLoadMission = "Grüße aus Köln"; }, "Common.hpp",
          "onLoadMission = \"F\xFCr K\xF6nig und Vaterland\";",
-         "onLoadMission = \"Gr\xFC\xDF" "e aus K\xF6ln\";"},
+         "onLoadMission = \"Gr\xFC\xDF"
+         "e aus K\xF6ln\";"},
         {"a flag spelt true", [](MissionSettings& s) { s.onLoadMissionTime = false; },
          "config/missionDescription.hpp", "onLoadMissionTime = true;",
          "onLoadMissionTime = false;"},
@@ -209,7 +211,8 @@ TEST(MissionTree, AnEditChangesOnlyTheLineOfTheFileThatHoldsTheValue) {
         EXPECT_EQ(again.settings.maxScore, after.maxScore);
     }
     // Unchanged, no file is written.
-    const Result<MissionEdit> same = editTree(tree, read.settings, read.settings, read.settings.kind);
+    const Result<MissionEdit> same =
+        editTree(tree, read.settings, read.settings, read.settings.kind);
     ASSERT_TRUE(same.ok());
     EXPECT_TRUE(same.value().files.empty());
 }
@@ -245,9 +248,10 @@ TEST(MissionTree, AMissingKeyGoesIntoItsClassInTheIncludedFile) {
 // one read in two places is named as not editable here.
 TEST(MissionTree, AMacroValueShowsWhatItStandsForAndIsEditedOnlyInItsPlainDefine) {
     const Files files = {
-        {"description.ext", "#include \"version.sqf\"\nrespawn = 3;\nrespawnDelay = WF_RESPAWNDELAY;\n"
-                            "respawnVehicleDelay = WF_SHARED;\nmaxScore = WF_SHARED;\n"
-                            "minScore = __EVAL(2 * 3);\n"},
+        {"description.ext",
+         "#include \"version.sqf\"\nrespawn = 3;\nrespawnDelay = WF_RESPAWNDELAY;\n"
+         "respawnVehicleDelay = WF_SHARED;\nmaxScore = WF_SHARED;\n"
+         "minScore = __EVAL(2 * 3);\n"},
         {"version.sqf", "#define WF_RESPAWNDELAY 30\n#define WF_SHARED 7\n"},
     };
     const MissionTree tree = treeOf(files);
@@ -284,15 +288,22 @@ TEST(MissionTree, BranchesAreReadAsTheGameReadsThem) {
         const char* maxScore;
         bool editable;
     } cases[] = {
-        {"#ifdef of a defined macro", "#define KEL_MP\n#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", true},
-        {"#ifdef of an unknown macro", "#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "6", true},
-        {"#ifndef after #undef", "#define A\n#undef A\n#ifndef A\nmaxScore = 5;\n#endif\n", "5", true},
+        {"#ifdef of a defined macro",
+         "#define KEL_MP\n#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", true},
+        {"#ifdef of an unknown macro",
+         "#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "6", true},
+        {"#ifndef after #undef", "#define A\n#undef A\n#ifndef A\nmaxScore = 5;\n#endif\n", "5",
+         true},
         {"#if 0", "#if 0\nmaxScore = 5;\n#endif\nmaxScore = 4;\n", "4", true},
         {"#if of a macro", "#define ON 1\n#if ON\nmaxScore = 5;\n#endif\n", "5", true},
         // What an include that is not there might define is unknown.
-        {"#ifdef after a missing include", "#include \"fehlt.hpp\"\n#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", false},
-        {"nested, outer branch left out", "#ifdef NO\n#ifndef NO\nmaxScore = 5;\n#endif\n#endif\nmaxScore = 3;\n", "3", true},
-        {"the game's own macro", "#ifdef __ARMA3__\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n", "5", false},
+        {"#ifdef after a missing include",
+         "#include \"fehlt.hpp\"\n#ifdef KEL_MP\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n",
+         "5", false},
+        {"nested, outer branch left out",
+         "#ifdef NO\n#ifndef NO\nmaxScore = 5;\n#endif\n#endif\nmaxScore = 3;\n", "3", true},
+        {"the game's own macro", "#ifdef __ARMA3__\nmaxScore = 5;\n#else\nmaxScore = 6;\n#endif\n",
+         "5", false},
         {"a key named description behind #ifdef description",
          "#ifdef description\nmaxScore = 5;\n#endif\nmaxScore = 2;\n", "2", true},
     };
@@ -321,7 +332,8 @@ TEST(MissionTree, NestedClassesOfTheSameNameAreNotTheForms) {
          "class CfgFunctions { class Weapons { class M16A2 { count = 9; }; }; };\n"
          "class CfgArsenal { class Magazines { class 30Rnd_556x45_Stanag { count = 9; }; }; };\n"
          "class Weapons { class M16A2 { count = 2; }; };\n"},
-        {"mission.sqm", "version = 12;\nclass Header { maxPlayers = 60; };\nauthor = \"Someone\";\n"},
+        {"mission.sqm",
+         "version = 12;\nclass Header { maxPlayers = 60; };\nauthor = \"Someone\";\n"},
     };
     const MissionTree tree = treeOf(files);
     const ReadDescription read = readTree(tree);
@@ -335,9 +347,8 @@ TEST(MissionTree, NestedClassesOfTheSameNameAreNotTheForms) {
 // A file included twice under different #defines counts each time.
 TEST(MissionTree, AFileIncludedTwiceCountsEachTime) {
     const Files files = {
-        {"description.ext",
-         "#define SIDE_WEST\n#include \"loadout.hpp\"\n#undef SIDE_WEST\n"
-         "class Magazines {\n#include \"loadout.hpp\"\n};\n"},
+        {"description.ext", "#define SIDE_WEST\n#include \"loadout.hpp\"\n#undef SIDE_WEST\n"
+                            "class Magazines {\n#include \"loadout.hpp\"\n};\n"},
         {"loadout.hpp", "#ifdef SIDE_WEST\nclass Weapons { class M4 { count = 3; }; };\n#else\n"
                         "class 30Rnd_556x45_Stanag { count = 12; };\n#endif\n"},
     };
@@ -391,26 +402,58 @@ TEST(MissionCheck, NamesEachFaultWithItsFileAndLine) {
         int line;
         const char* says;
     } cases[] = {
-        {"a key twice", {{"description.ext", "respawn = 3;\n#include \"r.hpp\"\n"}, {"r.hpp", "x = 1;\nrespawn = 4;\n"}},
-         "r.hpp", 2, "schon gesetzt (Zeile 1)"},
-        {"a class twice", {{"description.ext", "class Header { maxPlayers = 4; };\nclass header {};\n"}},
-         "description.ext", 2, "„header“ ist in diesem Bereich schon festgelegt"},
-        {"a missing semicolon", {{"description.ext", "respawn = 3\nmaxScore = 4;\n"}}, "description.ext", 1,
+        {"a key twice",
+         {{"description.ext", "respawn = 3;\n#include \"r.hpp\"\n"},
+          {"r.hpp", "x = 1;\nrespawn = 4;\n"}},
+         "r.hpp",
+         2,
+         "schon gesetzt (Zeile 1)"},
+        {"a class twice",
+         {{"description.ext", "class Header { maxPlayers = 4; };\nclass header {};\n"}},
+         "description.ext",
+         2,
+         "„header“ ist in diesem Bereich schon festgelegt"},
+        {"a missing semicolon",
+         {{"description.ext", "respawn = 3\nmaxScore = 4;\n"}},
+         "description.ext",
+         1,
          "fehlt das Semikolon"},
-        {"a class closed without semicolon", {{"description.ext", "class Header\n{\n};\nclass Params {\n}\n"}},
-         "description.ext", 5, "(„};“)"},
-        {"an unclosed class", {{"description.ext", "x = 1;\nclass Params {\n  a = 1;\n"}}, "description.ext", 2,
+        {"a class closed without semicolon",
+         {{"description.ext", "class Header\n{\n};\nclass Params {\n}\n"}},
+         "description.ext",
+         5,
+         "(„};“)"},
+        {"an unclosed class",
+         {{"description.ext", "x = 1;\nclass Params {\n  a = 1;\n"}},
+         "description.ext",
+         2,
          "wird nicht geschlossen"},
-        {"an unclosed string", {{"description.ext", "onLoadMission = \"Hallo;\nmaxScore = 1;\n"}},
-         "description.ext", 1, "nicht mit „\"“ geschlossen"},
-        {"an unclosed comment", {{"description.ext", "x = 1;\n#include \"c.hpp\"\n"}, {"c.hpp", "y = 2;\n/* bis\nzum Ende"}},
-         "c.hpp", 2, "„/*“ wird nicht geschlossen"},
-        {"typographic quotes", {{"description.ext", "onLoadMission = „Hallo“;\n"}}, "description.ext", 1,
+        {"an unclosed string",
+         {{"description.ext", "onLoadMission = \"Hallo;\nmaxScore = 1;\n"}},
+         "description.ext",
+         1,
+         "nicht mit „\"“ geschlossen"},
+        {"an unclosed comment",
+         {{"description.ext", "x = 1;\n#include \"c.hpp\"\n"},
+          {"c.hpp", "y = 2;\n/* bis\nzum Ende"}},
+         "c.hpp",
+         2,
+         "„/*“ wird nicht geschlossen"},
+        {"typographic quotes",
+         {{"description.ext", "onLoadMission = „Hallo“;\n"}},
+         "description.ext",
+         1,
          "typografischen Anführungszeichen"},
-        {"typographic quotes in Windows-1252", {{"description.ext", "x = 1;\nonLoadMission = \x84Hallo\x93;\n"}},
-         "description.ext", 2, "typografischen Anführungszeichen"},
-        {"a macro before its #define", {{"description.ext", "respawnDelay = DELAY;\n#define DELAY 5\n"}},
-         "description.ext", 1, "„DELAY“ steht hier, bevor „#define DELAY“ (Zeile 2)"},
+        {"typographic quotes in Windows-1252",
+         {{"description.ext", "x = 1;\nonLoadMission = \x84Hallo\x93;\n"}},
+         "description.ext",
+         2,
+         "typografischen Anführungszeichen"},
+        {"a macro before its #define",
+         {{"description.ext", "respawnDelay = DELAY;\n#define DELAY 5\n"}},
+         "description.ext",
+         1,
+         "„DELAY“ steht hier, bevor „#define DELAY“ (Zeile 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,20 +491,24 @@ TEST(MissionTree, GeneratedMissionsRoundTripAndEditsDefineNothingTwice) {
             files.push_back({(pick(2) ? "cfg/part" : "Part") + std::to_string(f) + ".hpp",
                              pick(3) == 0 ? "\xEF\xBB\xBF" : ""});
         for (int f = 0; f < extra; ++f)
-            files[0].second += "#include \"" + files[static_cast<std::size_t>(f) + 1].first + "\"" + eol;
+            files[0].second +=
+                "#include \"" + files[static_cast<std::size_t>(f) + 1].first + "\"" + eol;
         // Each key once, in a random file; the header in one file too.
         for (const auto& k : keys) {
             std::string& into = files[pick(static_cast<unsigned>(files.size()))].second;
             into += std::string(pick(2) ? "" : "\t") + k.key + " = " +
-                    (k.flag ? "1" : std::string(k.key) == "onLoadMission" ? "\"Text\"" : "5") + ";" +
-                    (pick(3) == 0 ? " // Notiz" : "") + eol;
+                    (k.flag                                  ? "1"
+                     : std::string(k.key) == "onLoadMission" ? "\"Text\""
+                                                             : "5") +
+                    ";" + (pick(3) == 0 ? " // Notiz" : "") + eol;
         }
         files[pick(static_cast<unsigned>(files.size()))].second +=
             "class Header" + eol + "{" + eol + "\tgameType = Coop;" + eol + "};" + eol;
         const MissionTree tree = treeOf(files);
         ASSERT_TRUE(checkTree(tree).empty()) << checkTree(tree).front().text;
         const ReadDescription read = readTree(tree);
-        const Result<MissionEdit> same = editTree(tree, read.settings, read.settings, read.settings.kind);
+        const Result<MissionEdit> same =
+            editTree(tree, read.settings, read.settings, read.settings.kind);
         ASSERT_TRUE(same.ok());
         EXPECT_TRUE(same.value().files.empty());
         MissionSettings after = read.settings;
@@ -470,7 +517,8 @@ TEST(MissionTree, GeneratedMissionsRoundTripAndEditsDefineNothingTwice) {
         after.showMap = !after.showMap;
         after.maxPlayers = std::to_string(1 + pick(60));
         after.weaponCounts[pick(kWeaponRows)] = "4";
-        const Result<MissionEdit> edit = editTree(tree, read.settings, after, MissionKind::Multiplayer);
+        const Result<MissionEdit> edit =
+            editTree(tree, read.settings, after, MissionKind::Multiplayer);
         ASSERT_TRUE(edit.ok());
         EXPECT_TRUE(edit.value().notWritten.empty()) << edit.value().notWritten.front();
         const MissionTree again = treeOf(applied(files, tree, edit.value()));
