@@ -89,11 +89,15 @@ int grammarEdits(const std::uint8_t* data, std::size_t size) {
                 [&] { return failed + "\n" + fuzz::shown(file.bytes); });
     // Made singleplayer, a multiplayer file reads back so, or what stays is
     // named.
-    const ReadDescription read = readDescription(file.bytes);
+    const Mission mission = missionFromText(file.bytes);
+    const ReadDescription read = readMission(mission);
     if (read.settings.kind == MissionKind::Multiplayer) {
-        const Result<DescriptionEdit> single =
-            editDescription(file.bytes, read.settings, read.settings, MissionKind::Singleplayer);
-        fuzz::check(single.ok() && (readDescription(single.value().bytes).settings.kind ==
+        const Result<MissionEdit> single =
+            editMission(mission, read.settings, read.settings, MissionKind::Singleplayer);
+        const std::string bytes = single.ok() && !single.value().files.empty()
+                                      ? single.value().files[0].bytes
+                                      : file.bytes;
+        fuzz::check(single.ok() && (readDescription(bytes).settings.kind ==
                                         MissionKind::Singleplayer ||
                                     !single.value().notWritten.empty()),
                     "a switch to singleplayer reads back so, or names what stays",
