@@ -22,13 +22,6 @@ namespace {
 
 using Kind = DescriptionTokenKind;
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -42,25 +35,6 @@ std::optional<std::size_t> catalogueRow(bool weapons, std::string_view name) {
     if (row < 0)
         return std::nullopt;
     return static_cast<std::size_t>(row);
-}
-
-// A piece of the file as a message quotes it: long lines cut short, so a
-// message about a file of one long line stays small.
-std::string excerpt(std::string_view text) {
-    constexpr std::size_t kLongest = 80;
-    if (text.size() <= kLongest)
-        return std::string(text);
-    std::size_t cut = kLongest;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a character
-    return std::string(text.substr(0, cut)) + "…";
-}
-
-bool hasControl(std::string_view text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F)
-            return true;
-    return false;
 }
 
 // A file as the composer writes it: reading it the general way and composing
@@ -308,7 +282,7 @@ class TreeReader {
             return;
         }
         if (field->flag) {
-            const std::string v = lower(e.value);
+            const std::string v = lowerAscii(e.value);
             if (v == "1" || v == "true") {
                 read_.settings.*(field->flag) = true;
             } else if (v == "0" || v == "false") {
@@ -408,15 +382,6 @@ class TreeReader {
         for (int l : t_.unreadLines)
             mark(l);
         read_.linesNotKept = static_cast<int>(std::count(lost_.begin(), lost_.end(), true));
-    }
-
-    static int lineEndsIn(std::string_view text) {
-        int n = 0;
-        for (std::size_t p = 0; p < text.size(); ++p)
-            if (text[p] == '\n' ||
-                (text[p] == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n')))
-                ++n;
-        return n;
     }
 
     std::string sentence(const EntryNode& e) const {

@@ -14,22 +14,8 @@ namespace {
 
 using Kind = DescriptionTokenKind;
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string excerpt(std::string_view text) {
-    constexpr std::size_t kLongest = 60;
-    if (text.size() <= kLongest)
-        return std::string(text);
-    std::size_t cut = kLongest;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(text.substr(0, cut)) + "…";
-}
+// A finding quotes less of its line than a note: it names its place as well.
+constexpr std::size_t kShortest = 60;
 
 // Typographic quotation marks at the start of a value, in UTF-8 or
 // Windows-1252: „ “ ” and their code page bytes.
@@ -54,7 +40,8 @@ class Check {
         quotes();
         for (std::size_t at : t_.strays)
             add(at, "Hier steht " +
-                        germanQuoted(excerpt(t_.utf8(t_.seen[at].file, t_.text(t_.seen[at])))) +
+                        germanQuoted(
+                            excerpt(t_.utf8(t_.seen[at].file, t_.text(t_.seen[at])), kShortest)) +
                         ", das weder ein Eintrag „Name = Wert;“ noch eine Klasse beginnt.");
         for (std::size_t at : t_.strayClosings)
             add(at, "Diese „}“ schließt keine Klasse.");
@@ -88,7 +75,7 @@ class Check {
         std::map<std::pair<int, std::string>, std::size_t> classes;
         for (std::size_t i = 0; i < t_.classes.size(); ++i) {
             const ClassNode& c = t_.classes[i];
-            const auto [it, first] = classes.try_emplace({c.parent, lower(c.name)}, i);
+            const auto [it, first] = classes.try_emplace({c.parent, lowerAscii(c.name)}, i);
             if (!first) {
                 const ClassNode& before = t_.classes[it->second];
                 add(c.begin, "Die Klasse " + germanQuoted(t_.utf8(c.file, c.name)) +
@@ -100,7 +87,7 @@ class Check {
         std::map<std::pair<int, std::string>, std::size_t> keys;
         for (std::size_t i = 0; i < t_.entries.size(); ++i) {
             const EntryNode& e = t_.entries[i];
-            const auto [it, first] = keys.try_emplace({e.classIndex, lower(e.key)}, i);
+            const auto [it, first] = keys.try_emplace({e.classIndex, lowerAscii(e.key)}, i);
             if (!first) {
                 const EntryNode& before = t_.entries[it->second];
                 add(e.begin, germanQuoted(t_.utf8(e.file, e.key)) +
@@ -116,9 +103,10 @@ class Check {
         // is the finding.
         for (const EntryNode& e : t_.entries)
             if (!e.semicolon && !openString(e))
-                add(e.begin, "Nach " +
-                                 germanQuoted(excerpt(t_.utf8(e.file, e.key) + " = " + e.value)) +
-                                 " fehlt das Semikolon.");
+                add(e.begin,
+                    "Nach " +
+                        germanQuoted(excerpt(t_.utf8(e.file, e.key) + " = " + e.value, kShortest)) +
+                        " fehlt das Semikolon.");
         for (const ClassNode& c : t_.classes)
             if (c.close != kNone && !c.semicolon)
                 add(c.close, "Nach der „}“ der Klasse " + germanQuoted(t_.utf8(c.file, c.name)) +
@@ -169,7 +157,7 @@ class Check {
                 continue;
             const std::string_view s = t_.text(tok);
             if (s.size() < 2 || s.back() != '"')
-                add(at, "Der Text " + germanQuoted(excerpt(t_.utf8(tok.file, s))) +
+                add(at, "Der Text " + germanQuoted(excerpt(t_.utf8(tok.file, s), kShortest)) +
                             " wird nicht mit „\"“ geschlossen; er endet mit seiner Zeile.");
         }
         for (std::size_t f = 0; f < t_.tokens.size(); ++f) {

@@ -17,13 +17,6 @@ namespace {
 
 using Kind = DescriptionTokenKind;
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool isPunctuation(char c) {
     return c == '{' || c == '}' || c == '[' || c == ']' || c == ';' || c == '=' || c == ':' ||
            c == ',';
@@ -51,26 +44,6 @@ std::string_view trimmed(std::string_view text) {
                              text.back() == '\n'))
         text.remove_suffix(1);
     return text;
-}
-
-// A message's quote of a piece of a file: long lines cut short.
-std::string excerpt(std::string_view text) {
-    constexpr std::size_t kLongest = 80;
-    if (text.size() <= kLongest)
-        return std::string(text);
-    std::size_t cut = kLongest;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(text.substr(0, cut)) + "…";
-}
-
-// The line ends a token spans.
-int lineEndsIn(std::string_view text) {
-    int n = 0;
-    for (std::size_t p = 0; p < text.size(); ++p)
-        if (text[p] == '\n' || (text[p] == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n')))
-            ++n;
-    return n;
 }
 
 // A directive line with its continuation lines joined: "#define A 1 \<LF> + 2"
@@ -106,7 +79,7 @@ class Preprocessor {
     Preprocessor(MissionTree& tree, const IncludeReader& reader) : t_(tree), reader_(reader) {}
 
     void run() {
-        sourceByName_[lower(t_.sources[0].name)] = 0;
+        sourceByName_[lowerAscii(t_.sources[0].name)] = 0;
         addTokens(0);
 
         stack_.push_back(0);
@@ -212,16 +185,16 @@ class Preprocessor {
             (bytes[tokens[j].begin] == '=' || bytes[tokens[j].begin] == '[' ||
              bytes[tokens[j].begin] == '{'))
             t_.unreadKeys.push_back(
-                {lower(bytes.substr(tok.begin, tok.end - tok.begin)), index, tok.line});
+                {lowerAscii(bytes.substr(tok.begin, tok.end - tok.begin)), index, tok.line});
         // "class M16 {": the class name counts as a key of the lists.
-        if (lower(bytes.substr(tok.begin, tok.end - tok.begin)) == "class") {
+        if (lowerAscii(bytes.substr(tok.begin, tok.end - tok.begin)) == "class") {
             std::size_t k = i + 1;
             while (k < tokens.size() && tokens[k].kind == Kind::Blank)
                 ++k;
             if (k < tokens.size() && tokens[k].kind == Kind::Word)
                 t_.unreadKeys.push_back(
-                    {lower(bytes.substr(tokens[k].begin, tokens[k].end - tokens[k].begin)), index,
-                     tok.line});
+                    {lowerAscii(bytes.substr(tokens[k].begin, tokens[k].end - tokens[k].begin)),
+                     index, tok.line});
         }
     }
 
@@ -260,7 +233,7 @@ class Preprocessor {
         std::size_t q = p;
         while (q < line.size() && std::isalpha(static_cast<unsigned char>(line[q])))
             ++q;
-        const std::string name = lower(std::string_view(line).substr(p, q - p));
+        const std::string name = lowerAscii(std::string_view(line).substr(p, q - p));
         const std::string_view args = trimmed(std::string_view(line).substr(q));
         if (index == 0 && !active())
             for (int l = tok.line; l <= tok.line + lineEndsIn(raw); ++l)
@@ -474,7 +447,7 @@ class Preprocessor {
         case IncludeState::Found:
             break;
         }
-        const std::string key = lower(found.name);
+        const std::string key = lowerAscii(found.name);
         auto known = sourceByName_.find(key);
         int target;
         if (known == sourceByName_.end()) {
@@ -568,7 +541,7 @@ class Parser {
                 continue;
             }
             const std::string_view word = t_.text(tok);
-            if (word.size() == 5 && lower(word) == "class") {
+            if (word.size() == 5 && lowerAscii(word) == "class") {
                 i = openClass(i);
                 continue;
             }
@@ -620,8 +593,8 @@ class Parser {
     }
     std::string pathHere(std::string_view key) const {
         if (stack_.empty())
-            return lower(key);
-        return t_.classes[static_cast<std::size_t>(stack_.back())].path + "." + lower(key);
+            return lowerAscii(key);
+        return t_.classes[static_cast<std::size_t>(stack_.back())].path + "." + lowerAscii(key);
     }
     void markOdd() {
         if (!stack_.empty())
@@ -659,7 +632,7 @@ class Parser {
             return i + 1;
         }
         const std::string spelt(t_.text(seen_[j]));
-        std::string name = lower(spelt);
+        std::string name = lowerAscii(spelt);
         j = nextSignificant(j + 1);
         if (isPunct(j, ':')) {
             j = nextSignificant(j + 1);
@@ -788,7 +761,7 @@ class Parser {
         std::size_t k0 = nextSignificant(j + 1);
         if (k0 != nextOnLine(j + 1) && k0 < seen_.size() &&
             (isPunct(k0, '}') || seen_[k0].kind == Kind::Directive ||
-             lower(t_.text(seen_[k0])) == "class"))
+             lowerAscii(t_.text(seen_[k0])) == "class"))
             k0 = nextOnLine(
                 j + 1); // nothing on the line: no value, and what follows is read on its own
         const ValueExtent v = valueAt(k0, !stack_.empty());
@@ -947,6 +920,30 @@ class Parser {
 };
 
 } // namespace
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string excerpt(std::string_view text, std::size_t longest) {
+    if (text.size() <= longest)
+        return std::string(text);
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "…";
+}
+
+int lineEndsIn(std::string_view text) {
+    int n = 0;
+    for (std::size_t p = 0; p < text.size(); ++p)
+        if (text[p] == '\n' || (text[p] == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n')))
+            ++n;
+    return n;
+}
 
 std::string_view MissionTree::text(const SeenToken& t) const {
     if (t.macro >= 0) {

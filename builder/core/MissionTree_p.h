@@ -31,6 +31,14 @@ namespace builder {
 
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+// Small pieces the tree, the reader, the editor and the check share.
+std::string lowerAscii(std::string_view text);
+// A message's quote of a piece of a file: cut after `longest` bytes, never
+// inside a character, with "…".
+std::string excerpt(std::string_view text, std::size_t longest = 80);
+// The line ends in `text` (LF, CR LF or a lone CR, each once).
+int lineEndsIn(std::string_view text);
+
 // One token of what the game reads, with where it comes from.
 // The begin of a token that stands for a macro's name itself.
 inline constexpr std::uint32_t kMacroName = static_cast<std::uint32_t>(-1);
